@@ -1,0 +1,54 @@
+// The few file operations the tool needs, on raw descriptors: no stdio
+// buffering of its own, no locale, no heap, and every error reported.
+#ifndef PERGOLT_PLATFORM_FILE_H_
+#define PERGOLT_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kNoFile = -1;
+
+// True when the file system has an entry of that name, of any kind.
+// Access rights are not tested.
+bool PathExists(const char* name);
+
+// Opens an existing regular (or special) file for reading in binary mode.
+// A directory cannot be opened: reading it is never what the caller meant.
+int OpenForReading(const char* name);
+
+// Opens an existing file for reading and writing; never creates or truncates.
+int OpenForUpdate(const char* name);
+
+bool SeekTo(int fd, std::uint64_t offset);
+
+// Reads until `size` bytes arrived or the file ended. Returns the number of
+// bytes read, or -1 on a read error.
+std::ptrdiff_t ReadFully(int fd, void* data, std::size_t size);
+
+// Writes all `size` bytes; false on any error, a short write included.
+bool WriteFully(int fd, const void* data, std::size_t size);
+
+// The file's size in bytes, or -1.
+std::int64_t FileSize(int fd);
+
+// Sets the file's length, extending it with zero bytes or cutting it.
+bool SetFileSize(int fd, std::uint64_t size);
+
+// Makes what was written durable; a file kind that cannot be synced counts
+// as synced.
+bool Flush(int fd);
+
+// Closes the descriptor; false when the close reports an error.
+bool Close(int fd);
+
+// A hook for tests: when set, each operation asks it first and fails when it
+// returns true. Lets unit tests provoke faults no real file gives on demand.
+enum class Op { kOpenRead, kOpenUpdate, kSeek, kRead, kWrite, kSize, kSetSize, kFlush, kClose };
+using FaultHook = bool (*)(Op op);
+void SetFaultHook(FaultHook hook);
+
+}  // namespace platform
+
+#endif  // PERGOLT_PLATFORM_FILE_H_

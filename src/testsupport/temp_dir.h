@@ -1,0 +1,33 @@
+// A temporary folder per test, removed with everything in it afterwards.
+#ifndef PERGOLT_TESTSUPPORT_TEMP_DIR_H_
+#define PERGOLT_TESTSUPPORT_TEMP_DIR_H_
+
+#include <string>
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The full path of `name` inside the folder.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Shows bytes as C-like text so that a failing comparison prints what differs.
+std::string Escaped(const std::string& bytes);
+
+}  // namespace testsupport
+
+#endif  // PERGOLT_TESTSUPPORT_TEMP_DIR_H_

@@ -1,0 +1,31 @@
+// Character rules of the configuration files, independent of any locale:
+// only ASCII letters have a case, only the six C blanks are white space, and
+// bytes 0x80 to 0xFF are ordinary characters.
+#ifndef PERGOLT_TEXTCONFIG_ASCII_H_
+#define PERGOLT_TEXTCONFIG_ASCII_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ascii {
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+constexpr bool EqualIgnoringCase(char a, char b) { return ToUpper(a) == ToUpper(b); }
+
+// Compares `n` bytes, ASCII letters without regard to case.
+bool EqualIgnoringCase(const char* a, const char* b, std::size_t n);
+
+// The decimal conversion of the configuration values and of SSID suffixes:
+// leading blanks, one optional sign, digits up to the first other character.
+// Digits accumulate modulo 2^32 so that any length of input is defined; the
+// result is that value read as a signed 32-bit number.
+std::int32_t ParseDecimal(const char* text);
+
+}  // namespace ascii
+
+#endif  // PERGOLT_TEXTCONFIG_ASCII_H_

@@ -1,0 +1,68 @@
+// Looks up one key of a text configuration file. Every lookup opens the file,
+// scans it from the first line and closes it again; nothing is kept between
+// lookups and no index is built.
+//
+// Format: leading blanks are skipped; "//" starts a comment line, "/*" a block
+// comment that ends with the first line holding "*/"; any other line is a key
+// line: a name, an optional "=", and the value up to the end of the line. A
+// "//" or "/*" after other text, outside double quotes and before any
+// backslash, starts a comment that ends the value.
+#ifndef PERGOLT_TEXTCONFIG_READER_H_
+#define PERGOLT_TEXTCONFIG_READER_H_
+
+#include <cstdint>
+
+#include "textconfig/line_reader.h"
+
+namespace textconfig {
+
+// Results of a text lookup.
+inline constexpr int kValueCopied = 1;
+inline constexpr int kNoValue = 0;
+inline constexpr int kEmptyValue = -1;
+
+inline constexpr unsigned kSectionBufferSize = 128;  // "[" name "]" and terminator
+inline constexpr unsigned kMaxSectionLength = kSectionBufferSize - 3;
+inline constexpr unsigned kNumberSize = 80;  // characters of a number's text
+
+// Where a lookup found the key's line; filled only when the key was found.
+struct LookupTrace {
+  std::uint32_t line_number = 0;
+};
+
+// Copies the key's value into `dest` (size + 1 bytes) and returns 1, -1 for an
+// empty value, or 0 when no usable value was found; then `dest` receives the
+// default as the rules say. `default_text` and `dest` may be the same buffer.
+int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
+                   unsigned size, const char* file_name, LookupTrace* trace = nullptr);
+
+// The key's value as a decimal number, 0 for an empty value, or
+// `default_value` when the lookup gives no value.
+std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
+                              const char* file_name, LookupTrace* trace = nullptr);
+
+// 1 when `line` is the line of `name`. Passes over the lines of a block
+// comment that the line opens, reading them from `file`.
+int ScanLine(char* line, const char* name, LineReader& file);
+
+// True when the line's text (leading blanks skipped) belongs to `name`; only
+// the text before `end` counts.
+bool MatchName(const char* text, const char* name, const char* end);
+
+// Takes the value behind `key` in its line into `dest`: 1, -1 (empty) or 0
+// (too long, or the key is not in the line).
+int ExtractValue(const char* key, const char* line, char* dest, unsigned size);
+
+// First case-insensitive occurrence of `word` in `line`, or null.
+const char* FindText(const char* line, const char* word);
+
+const char* SkipBlanks(const char* cursor);
+
+// Where a comment starts after other text on a line whose text is `text`:
+// the first "//" or "/*" outside double quotes and before any backslash.
+// Null when there is none.
+const char* FindCommentStart(const char* text);
+
+}  // namespace textconfig
+
+#endif  // PERGOLT_TEXTCONFIG_READER_H_
