@@ -1,0 +1,19 @@
+// The pergolt run: banner, arguments, and the five steps from the signature
+// check to the store, each failure with its own message and result.
+#ifndef PERGOLT_TOOL_DRIVER_H_
+#define PERGOLT_TOOL_DRIVER_H_
+
+inline constexpr char kVersionText[] = "1.9";
+inline constexpr char kBuildDate[] = "Jun 20 2005";
+
+// Results, which become the exit status (-1 is 255 on POSIX).
+inline constexpr int kUsageOrMissingFile = -1;
+inline constexpr int kSuccess = 0;
+inline constexpr int kSignatureMismatch = 1;
+inline constexpr int kImageNotRead = 2;
+inline constexpr int kMergeFailed = 3;
+inline constexpr int kImageNotWritten = 4;
+
+int RunPergolt(int argc, const char* const* argv);
+
+#endif  // PERGOLT_TOOL_DRIVER_H_

@@ -1,0 +1,370 @@
+// Runs the built pergolt on real files, as a user would, and checks the exact
+// output, the exit status and the image's bytes before and after.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "testsupport/run.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::Escaped;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+const std::string kBanner = "PERGOLT32 Version 1.9 - Jun 20 2005\n";
+const std::string kUsage =
+    "\nTALVEN 1.9 Configuration utility\n\nUsage PERGOLT [/|-command] <srcbinfile> "
+    "<cfgtxtfile>\n\noptions:\n\t/?|/H show this text\n";
+constexpr int kMinusOne = 255;  // how a result of -1 reaches the shell
+
+const std::string kAllTexts =
+    "SysopPassword = pw\nInfoText = info\nBeacon1Text = b1\nBeacon2Text = b2\nBeacon3Text = b3\n";
+
+std::string UseDefault(const char* key) {
+  return std::string("\aError: Reading ") + key + ". Use default.\n";
+}
+
+// Writes `bytes` into the image at the field of `key`.
+void SetField(std::string& image, const char* key, const std::string& bytes) {
+  const Field* f = FindField(key);
+  ASSERT_NE(f, nullptr) << key;
+  ASSERT_LE(bytes.size(), f->width) << key;
+  image.replace(kBlockOffset + f->offset, bytes.size(), bytes);
+}
+
+std::string GetField(const std::string& image, const char* key) {
+  const Field* f = FindField(key);
+  return image.substr(kBlockOffset + f->offset, f->width);
+}
+
+// A 1300-byte image: a pattern outside the block, the signature, and fields
+// holding values that a merge of an unset key must leave alone.
+std::string TestImage() {
+  std::string image(1300, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+  image.replace(kBlockOffset, kSignatureSize, kSignature);
+  SetField(image, "DigipeaterCallsign", std::string("OLD1  \xE5", 7));
+  SetField(image, "DigipeaterAlias", "RELAY ");
+  SetField(image, "BeaconDestination", std::string("BEACON\x6B", 7));
+  std::string path(57, '\x11');
+  path.replace(0, 7, "WIDE1 \x62");
+  SetField(image, "AuxPath", path);
+  SetField(image, "InfoText", std::string("old info\0tail", 13));
+  return image;
+}
+
+class PergoltTest : public ::testing::Test {
+ protected:
+  PergoltTest() {
+    chmod(dir_.path().c_str(), 0755);  // an unprivileged run must reach the files
+    WriteImage(TestImage());
+    WriteConfig(kAllTexts);
+  }
+
+  void WriteImage(const std::string& bytes) { WriteFile(dir_.File(image_), bytes); }
+  void WriteConfig(const std::string& text) { WriteFile(dir_.File(config_), text); }
+
+  // Runs pergolt and checks what every run must keep: after a failure the
+  // image is byte for byte as it was; after success nothing outside the
+  // block has changed.
+  // Runs in the temporary folder: names are given relative to it, since an
+  // argument that begins with "/" is an option.
+  testsupport::RunResult Pergolt(const std::vector<std::string>& args,
+                                 testsupport::RunOptions options = {}) {
+    const std::string image_path = dir_.File(image_);
+    bool had_image = testsupport::FileExists(image_path);
+    std::string before = had_image ? ReadFile(image_path) : std::string();
+    options.working_dir = dir_.path();
+    auto result = testsupport::Run(testsupport::BinDir() + "/pergolt", args, options);
+    EXPECT_EQ(result.err, "") << "pergolt writes nothing to the error stream";
+    if (!had_image) return result;
+    after_ = ReadFile(image_path);
+    if (result.exit_status != 0) {
+      EXPECT_TRUE(after_ == before) << "status " << result.exit_status << " changed the image";
+    } else {
+      EXPECT_GE(after_.size(), kBlockEnd);
+      EXPECT_EQ(after_.substr(0, kBlockOffset), before.substr(0, kBlockOffset));
+      if (before.size() > kBlockEnd) {
+        EXPECT_TRUE(after_.substr(kBlockEnd) == before.substr(kBlockEnd));
+      }
+      EXPECT_EQ(after_.substr(kBlockOffset, kSignatureSize), kSignature);
+    }
+    return result;
+  }
+
+  // Options that make root act as an ordinary user, for cases of rights.
+  static testsupport::RunOptions AsOrdinaryUser() {
+    testsupport::RunOptions options;
+    if (testsupport::RunningAsRoot()) options.uid = options.gid = testsupport::kNobody;
+    return options;
+  }
+
+  testsupport::TempDir dir_;
+  const std::string image_ = "image.bin";
+  const std::string config_ = "config.cfg";
+  std::string after_;
+};
+
+TEST_F(PergoltTest, UsageText) {
+  const std::string i = "IMG", c = "CFG";
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no arguments", {}},
+      {"one file name", {i}},
+      {"/?", {"/?"}},
+      {"-?", {"-?"}},
+      {"/h", {"/h"}},
+      {"-H", {"-H"}},
+      {"/help", {"/help"}},
+      {"help after two files", {i, c, "/?"}},
+      {"help before two files", {"-h", i, c}},
+      {"three file names", {i, c, i}},
+      {"absolute path reads as /h", {i, "/home/image.bin"}},
+  };
+  for (const auto& tc : cases) {
+    std::vector<std::string> args;
+    for (const auto& a : tc.args) args.push_back(a == i ? image_ : a == c ? config_ : a);
+    auto r = Pergolt(args);
+    EXPECT_EQ(r.exit_status, kMinusOne) << tc.name;
+    EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kUsage)) << tc.name;
+  }
+}
+
+TEST_F(PergoltTest, OtherOptionsAreIgnored) {
+  auto plain = Pergolt({image_, config_});
+  ASSERT_EQ(plain.exit_status, 0);
+  std::string expected_image = after_;
+  const std::vector<std::vector<std::string>> cases = {
+      {"-x", image_, config_},    {image_, "/q", config_},
+      {image_, config_, "-"},     {"/", image_, "-x", config_, "/q"},
+      {"-\xE8", image_, config_},
+  };
+  for (const auto& args : cases) {
+    WriteImage(TestImage());
+    auto r = Pergolt(args);
+    EXPECT_EQ(r.exit_status, 0) << args[0];
+    EXPECT_EQ(Escaped(r.out), Escaped(plain.out)) << args[0];
+    EXPECT_TRUE(after_ == expected_image) << args[0];
+  }
+}
+
+TEST_F(PergoltTest, MissingFiles) {
+  const std::string missing = "missing.bin";
+  const std::string also_missing = "missing.cfg";
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {"image missing", {missing, config_}, missing},
+      {"config missing", {image_, also_missing}, also_missing},
+      {"both missing: the image is named", {missing, also_missing}, missing},
+      {"option and image: no second name", {"-x", image_}, "(null)"},
+      {"image and option: no second name", {image_, "-x"}, "(null)"},
+      {"option and missing image", {"-x", missing}, missing},
+      {"empty argument", {"", config_}, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = Pergolt(c.args);
+    EXPECT_EQ(r.exit_status, kMinusOne) << c.name;
+    EXPECT_EQ(Escaped(r.out), Escaped(kBanner + "\aError: Unable to open file: " + c.shown + "!"))
+        << c.name;
+  }
+}
+
+TEST_F(PergoltTest, SignatureMismatch) {
+  const std::string kMessage = "\aError: File signature doesn't match!\nVersion 1.9 expected.";
+  std::string lower = TestImage();
+  std::memcpy(&lower[kBlockOffset], "talven19", 8);
+  static const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"66 bytes", TestImage().substr(0, 66)},
+      {"lower-case signature", lower},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    WriteImage(c.bytes);
+    auto r = Pergolt({image_, config_});
+    EXPECT_EQ(r.exit_status, 1) << c.name;
+    EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage)) << c.name;
+  }
+  mkdir(dir_.File("folder").c_str(), 0755);
+  auto r = Pergolt({"folder", config_});
+  EXPECT_EQ(r.exit_status, 1) << "directory";
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage));
+
+  WriteImage(TestImage());
+  chmod(dir_.File(image_).c_str(), 0);
+  r = Pergolt({image_, config_}, AsOrdinaryUser());
+  EXPECT_EQ(r.exit_status, 1) << "unreadable image";
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage));
+}
+
+TEST_F(PergoltTest, MergeFailureWritesNothing) {
+  WriteConfig("DigipeaterCallsign = XY9Z\nBudList = ,\nTalvenCall = ,,\n" + kAllTexts);
+  auto r = Pergolt({image_, config_});
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_EQ(Escaped(r.out),
+            Escaped(kBanner + "\aError: Reading path ,\n\aError: Reading file " + config_ + "."));
+}
+
+TEST_F(PergoltTest, WriteProtectedImage) {
+  WriteConfig("DigipeaterAlias = OLD1\n");
+  chmod(dir_.File(image_).c_str(), 0444);
+  auto r = Pergolt({image_, config_}, AsOrdinaryUser());
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
+                                    UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
+                                    UseDefault("Beacon3Text") +
+                                    "\aWarning: Digipeater Callsign and Alias are equal!\n\n"
+                                    "\aError: Writing file " +
+                                    image_ + "."));
+}
+
+TEST_F(PergoltTest, ImageThatMayNotGrow) {
+  WriteImage(TestImage().substr(0, 100));
+  testsupport::RunOptions options;
+  options.file_size_limit = 100;
+  auto r = Pergolt({image_, config_}, options);
+  EXPECT_EQ(r.exit_status, 4);
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + "\aError: Writing file " + image_ + "."));
+}
+
+TEST_F(PergoltTest, ShortImageGrowsTo1221Bytes) {
+  std::string image = TestImage().substr(0, 100);
+  WriteImage(image);
+  auto r = Pergolt({image_, config_});
+  EXPECT_EQ(r.exit_status, 0);
+  ASSERT_EQ(after_.size(), kBlockEnd);
+  EXPECT_EQ(after_.substr(0, 100), image);
+  EXPECT_EQ(GetField(after_, "InfoText").substr(0, 5), std::string("info\0", 5));
+}
+
+// The road of one run: one callsign set, the texts left to their defaults.
+TEST_F(PergoltTest, OneCallsignSet) {
+  WriteConfig("DigipeaterCallsign = ab1cd-7\n");
+  std::string expected = TestImage();
+  SetField(expected, "DigipeaterCallsign", "AB1CD \x6E");
+  auto r = Pergolt({image_, config_});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
+                                    UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
+                                    UseDefault("Beacon3Text")));
+  EXPECT_EQ(Escaped(after_), Escaped(expected));
+}
+
+TEST_F(PergoltTest, UnreadableConfigurationChangesNothing) {
+  const std::string all_defaults = kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
+                                   UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
+                                   UseDefault("Beacon3Text");
+  mkdir(dir_.File("folder").c_str(), 0755);
+  auto r = Pergolt({image_, "folder"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Escaped(r.out), Escaped(all_defaults));
+  EXPECT_TRUE(after_ == TestImage());
+
+  chmod(dir_.File(config_).c_str(), 0);
+  chmod(dir_.File(image_).c_str(), 0666);
+  r = Pergolt({image_, config_}, AsOrdinaryUser());
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Escaped(r.out), Escaped(all_defaults));
+  EXPECT_TRUE(after_ == TestImage());
+}
+
+// Each kind of key against each lookup result: a value, an empty value, and
+// no value.
+TEST_F(PergoltTest, OutcomeByKindAndLookupResult) {
+  std::string aux_emptied = GetField(TestImage(), "AuxPath");
+  for (int i = 0; i < 8; ++i) std::memset(&aux_emptied[i * 7], 0, 6);
+  std::string aux_set = GetField(TestImage(), "AuxPath");
+  for (int i = 0; i < 8; ++i) std::memset(&aux_set[i * 7], 0, 6);
+  aux_set.replace(0, 14, std::string("AB1CD \x6EXY9Z  \x60", 14));
+  aux_set[56] = '\0';
+  static const struct {
+    const char* name;
+    const char* line;  // null: the key is not set
+    const char* key;
+    std::string field;
+    std::string messages;
+  } cases[] = {
+      {"callsign, value", "BeaconDestination = xy9z-3", "BeaconDestination", "XY9Z  \x66", ""},
+      {"callsign, empty", "BeaconDestination =", "BeaconDestination", "BEACON\x0A", ""},
+      {"callsign, none", nullptr, "BeaconDestination", "BEACON\x6B", ""},
+      {"callsign, SSID 16", "DigipeaterCallsign = XY9Z-16", "DigipeaterCallsign", "XY9Z  \x04", ""},
+      {"alias, value", "DigipeaterAlias = digi-5", "DigipeaterAlias", "DIGI  ", ""},
+      {"alias, empty", "DigipeaterAlias =", "DigipeaterAlias", "OLD1  ",
+       "\aWarning: Digipeater Callsign and Alias are equal!\n\n"},
+      {"alias, none", nullptr, "DigipeaterAlias", "RELAY ", ""},
+      {"path, value", "AuxPath = ab1cd-7, xy9z", "AuxPath", aux_set, ""},
+      {"path, empty", "AuxPath =", "AuxPath", aux_emptied, ""},
+      {"path, none", nullptr, "AuxPath", GetField(TestImage(), "AuxPath"), ""},
+      {"number, value", "Frack = 70000", "Frack", "\x70\x11", ""},
+      {"number, empty", "Frack =", "Frack", std::string(2, '\0'), ""},
+      {"number, none", nullptr, "Frack", GetField(TestImage(), "Frack"), ""},
+      {"text, value", "InfoText = hello", "InfoText",
+       std::string("hello\0fo\0tail", 13) + GetField(TestImage(), "InfoText").substr(13), ""},
+      {"text, empty", "InfoText =", "InfoText", '\0' + GetField(TestImage(), "InfoText").substr(1),
+       ""},
+      {"text, none", nullptr, "InfoText", GetField(TestImage(), "InfoText"),
+       UseDefault("InfoText")},
+  };
+  for (const auto& c : cases) {
+    std::string config = c.line != nullptr ? std::string(c.line) + "\n" : "";
+    for (const char* text :
+         {"SysopPassword", "InfoText", "Beacon1Text", "Beacon2Text", "Beacon3Text"}) {
+      if (std::strcmp(text, c.key) != 0) config += std::string(text) + " = t\n";
+    }
+    WriteImage(TestImage());
+    WriteConfig(config);
+    auto r = Pergolt({image_, config_});
+    EXPECT_EQ(r.exit_status, 0) << c.name;
+    EXPECT_EQ(Escaped(r.out), Escaped(kBanner + c.messages)) << c.name;
+    EXPECT_EQ(Escaped(GetField(after_, c.key)), Escaped(c.field)) << c.name;
+  }
+}
+
+TEST_F(PergoltTest, ShippedExample) {
+  std::string shipped = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  ASSERT_GE(shipped.size(), kBlockEnd);
+  WriteImage(shipped);
+  WriteFile(dir_.File("example.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+  auto r = Pergolt({image_, "example.cfg"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner));
+  static const struct {
+    const char* key;
+    std::string bytes;
+  } fields[] = {
+      {"DigipeaterCallsign", "AB1CD \x6E"},
+      {"DigipeaterAlias", "DIGI  "},
+      {"BeaconDestination", "BEACON\x60"},
+      {"Beacon1Path", std::string("WIDE1 \x62WIDE2 \x62", 14) + std::string(43, '\0')},
+      {"Beacon3Path", std::string(57, '\0')},
+      {"BudList", std::string("AB1XY \x60"
+                              "AB2XY \x6A",
+                              14) +
+                      std::string(43, '\0')},
+      {"TxDelay", "\x19"},
+      {"LinkCheck", "\x58\x02"},
+      {"UIPID", std::string("\xF0\0", 2)},
+      // The old text's last byte stays behind the new terminator.
+      {"SysopPassword", std::string("s3cret\0e", 8) + std::string(73, '\0')},
+      {"Beacon3Text", std::string(71, '\0')},
+  };
+  for (const auto& f : fields) {
+    EXPECT_EQ(Escaped(GetField(after_, f.key)), Escaped(f.bytes)) << f.key;
+  }
+}
+
+}  // namespace
