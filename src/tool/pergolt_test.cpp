@@ -1,116 +1,14 @@
 // Runs the built pergolt on real files, as a user would, and checks the exact
 // output, the exit status and the image's bytes before and after.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "image/config_block.h"
-#include "image/fields.h"
-#include "testsupport/run.h"
-#include "testsupport/temp_dir.h"
+#include "tool/e2e_fixture.h"
 
 namespace {
 
-using testsupport::Escaped;
-using testsupport::ReadFile;
-using testsupport::WriteFile;
-
-const std::string kBanner = "PERGOLT32 Version 1.9 - Jun 20 2005\n";
-const std::string kUsage =
-    "\nTALVEN 1.9 Configuration utility\n\nUsage PERGOLT [/|-command] <srcbinfile> "
-    "<cfgtxtfile>\n\noptions:\n\t/?|/H show this text\n";
-constexpr int kMinusOne = 255;  // how a result of -1 reaches the shell
-
-const std::string kAllTexts =
-    "SysopPassword = pw\nInfoText = info\nBeacon1Text = b1\nBeacon2Text = b2\nBeacon3Text = b3\n";
-
-std::string UseDefault(const char* key) {
-  return std::string("\aError: Reading ") + key + ". Use default.\n";
-}
-
-// Writes `bytes` into the image at the field of `key`.
-void SetField(std::string& image, const char* key, const std::string& bytes) {
-  const Field* f = FindField(key);
-  ASSERT_NE(f, nullptr) << key;
-  ASSERT_LE(bytes.size(), f->width) << key;
-  image.replace(kBlockOffset + f->offset, bytes.size(), bytes);
-}
-
-std::string GetField(const std::string& image, const char* key) {
-  const Field* f = FindField(key);
-  return image.substr(kBlockOffset + f->offset, f->width);
-}
-
-// A 1300-byte image: a pattern outside the block, the signature, and fields
-// holding values that a merge of an unset key must leave alone.
-std::string TestImage() {
-  std::string image(1300, '\0');
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 13 + 5) & 0xFF);
-  image.replace(kBlockOffset, kSignatureSize, kSignature);
-  SetField(image, "DigipeaterCallsign", std::string("OLD1  \xE5", 7));
-  SetField(image, "DigipeaterAlias", "RELAY ");
-  SetField(image, "BeaconDestination", std::string("BEACON\x6B", 7));
-  std::string path(57, '\x11');
-  path.replace(0, 7, "WIDE1 \x62");
-  SetField(image, "AuxPath", path);
-  SetField(image, "InfoText", std::string("old info\0tail", 13));
-  return image;
-}
-
-class PergoltTest : public ::testing::Test {
- protected:
-  PergoltTest() {
-    chmod(dir_.path().c_str(), 0755);  // an unprivileged run must reach the files
-    WriteImage(TestImage());
-    WriteConfig(kAllTexts);
-  }
-
-  void WriteImage(const std::string& bytes) { WriteFile(dir_.File(image_), bytes); }
-  void WriteConfig(const std::string& text) { WriteFile(dir_.File(config_), text); }
-
-  // Runs pergolt and checks what every run must keep: after a failure the
-  // image is byte for byte as it was; after success nothing outside the
-  // block has changed.
-  // Runs in the temporary folder: names are given relative to it, since an
-  // argument that begins with "/" is an option.
-  testsupport::RunResult Pergolt(const std::vector<std::string>& args,
-                                 testsupport::RunOptions options = {}) {
-    const std::string image_path = dir_.File(image_);
-    bool had_image = testsupport::FileExists(image_path);
-    std::string before = had_image ? ReadFile(image_path) : std::string();
-    options.working_dir = dir_.path();
-    auto result = testsupport::Run(testsupport::BinDir() + "/pergolt", args, options);
-    EXPECT_EQ(result.err, "") << "pergolt writes nothing to the error stream";
-    if (!had_image) return result;
-    after_ = ReadFile(image_path);
-    if (result.exit_status != 0) {
-      EXPECT_TRUE(after_ == before) << "status " << result.exit_status << " changed the image";
-    } else {
-      EXPECT_GE(after_.size(), kBlockEnd);
-      EXPECT_EQ(after_.substr(0, kBlockOffset), before.substr(0, kBlockOffset));
-      if (before.size() > kBlockEnd) {
-        EXPECT_TRUE(after_.substr(kBlockEnd) == before.substr(kBlockEnd));
-      }
-      EXPECT_EQ(after_.substr(kBlockOffset, kSignatureSize), kSignature);
-    }
-    return result;
-  }
-
-  // Options that make root act as an ordinary user, for cases of rights.
-  static testsupport::RunOptions AsOrdinaryUser() {
-    testsupport::RunOptions options;
-    if (testsupport::RunningAsRoot()) options.uid = options.gid = testsupport::kNobody;
-    return options;
-  }
-
-  testsupport::TempDir dir_;
-  const std::string image_ = "image.bin";
-  const std::string config_ = "config.cfg";
-  std::string after_;
-};
+using namespace e2e;
 
 TEST_F(PergoltTest, UsageText) {
   const std::string i = "IMG", c = "CFG";

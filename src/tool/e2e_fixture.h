@@ -1,0 +1,148 @@
+// What the end-to-end tests of pergolt share: the texts it prints, a test
+// image, and a fixture that runs the built program in a temporary folder and
+// checks that no run loses anything.
+#ifndef PERGOLT_TOOL_E2E_FIXTURE_H_
+#define PERGOLT_TOOL_E2E_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "testsupport/run.h"
+#include "testsupport/temp_dir.h"
+
+namespace e2e {
+
+using testsupport::Escaped;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// Sees whether a file was opened for writing while it watched: the kernel
+// reports the close of every such opening.
+class WriteWatch {
+ public:
+  explicit WriteWatch(const std::string& path) {
+    if (path.empty()) return;
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) inotify_add_watch(fd_, path.c_str(), IN_CLOSE_WRITE);
+  }
+  ~WriteWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool OpenedForWriting() {
+    alignas(inotify_event) char buffer[4096];
+    return fd_ >= 0 && read(fd_, buffer, sizeof buffer) > 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+inline const std::string kBanner = "PERGOLT32 Version 1.9 - Jun 20 2005\n";
+inline const std::string kUsage =
+    "\nTALVEN 1.9 Configuration utility\n\nUsage PERGOLT [/|-command] <srcbinfile> "
+    "<cfgtxtfile>\n\noptions:\n\t/?|/H show this text\n";
+inline constexpr int kMinusOne = 255;  // how a result of -1 reaches the shell
+
+inline const std::string kAllTexts =
+    "SysopPassword = pw\nInfoText = info\nBeacon1Text = b1\nBeacon2Text = b2\nBeacon3Text = b3\n";
+
+inline std::string UseDefault(const char* key) {
+  return std::string("\aError: Reading ") + key + ". Use default.\n";
+}
+
+// Writes `bytes` into the image at the field of `key`.
+inline void SetField(std::string& image, const char* key, const std::string& bytes) {
+  const Field* f = FindField(key);
+  ASSERT_NE(f, nullptr) << key;
+  ASSERT_LE(bytes.size(), f->width) << key;
+  image.replace(kBlockOffset + f->offset, bytes.size(), bytes);
+}
+
+inline std::string GetField(const std::string& image, const char* key) {
+  const Field* f = FindField(key);
+  return image.substr(kBlockOffset + f->offset, f->width);
+}
+
+// A 1300-byte image: a pattern outside the block, the signature, and fields
+// holding values that a merge of an unset key must leave alone.
+inline std::string TestImage() {
+  std::string image(1300, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+  image.replace(kBlockOffset, kSignatureSize, kSignature);
+  SetField(image, "DigipeaterCallsign", std::string("OLD1  \xE5", 7));
+  SetField(image, "DigipeaterAlias", "RELAY ");
+  SetField(image, "BeaconDestination", std::string("BEACON\x6B", 7));
+  std::string path(57, '\x11');
+  path.replace(0, 7, "WIDE1 \x62");
+  SetField(image, "AuxPath", path);
+  SetField(image, "InfoText", std::string("old info\0tail", 13));
+  return image;
+}
+
+class PergoltTest : public ::testing::Test {
+ protected:
+  PergoltTest() {
+    chmod(dir_.path().c_str(), 0755);  // an unprivileged run must reach the files
+    WriteImage(TestImage());
+    WriteConfig(kAllTexts);
+  }
+
+  void WriteImage(const std::string& bytes) { WriteFile(dir_.File(image_), bytes); }
+  void WriteConfig(const std::string& text) { WriteFile(dir_.File(config_), text); }
+
+  // Runs pergolt and checks what every run must keep: after a failure the
+  // image is byte for byte as it was; after success nothing outside the
+  // block has changed.
+  // Runs in the temporary folder: names are given relative to it, since an
+  // argument that begins with "/" is an option.
+  testsupport::RunResult Pergolt(const std::vector<std::string>& args,
+                                 testsupport::RunOptions options = {}) {
+    const std::string image_path = dir_.File(image_);
+    bool had_image = testsupport::FileExists(image_path);
+    std::string before = had_image ? ReadFile(image_path) : std::string();
+    options.working_dir = dir_.path();
+    WriteWatch watch(had_image ? image_path : std::string());
+    auto result = testsupport::Run(testsupport::BinDir() + "/pergolt", args, options);
+    EXPECT_EQ(result.err, "") << "pergolt writes nothing to the error stream";
+    if (!had_image) return result;
+    after_ = ReadFile(image_path);
+    if (result.exit_status != 0) {
+      EXPECT_TRUE(after_ == before) << "status " << result.exit_status << " changed the image";
+      if (result.exit_status != 4) {
+        EXPECT_FALSE(watch.OpenedForWriting())
+            << "status " << result.exit_status << " opened the image for writing";
+      }
+    } else {
+      EXPECT_GE(after_.size(), kBlockEnd);
+      EXPECT_EQ(after_.substr(0, kBlockOffset), before.substr(0, kBlockOffset));
+      if (before.size() > kBlockEnd) {
+        EXPECT_TRUE(after_.substr(kBlockEnd) == before.substr(kBlockEnd));
+      }
+      EXPECT_EQ(after_.substr(kBlockOffset, kSignatureSize), kSignature);
+    }
+    return result;
+  }
+
+  // Options that make root act as an ordinary user, for cases of rights.
+  static testsupport::RunOptions AsOrdinaryUser() {
+    testsupport::RunOptions options;
+    if (testsupport::RunningAsRoot()) options.uid = options.gid = testsupport::kNobody;
+    return options;
+  }
+
+  testsupport::TempDir dir_;
+  const std::string image_ = "image.bin";
+  const std::string config_ = "config.cfg";
+  std::string after_;
+};
+
+}  // namespace e2e
+
+#endif  // PERGOLT_TOOL_E2E_FIXTURE_H_
