@@ -18,8 +18,10 @@ using textconfig::kValueCopied;
 constexpr unsigned kValueSize = 256;
 constexpr char kWholeFile[] = "";
 
-void Message(std::FILE* messages, const char* format, const char* argument) {
-  if (messages != nullptr) std::fprintf(messages, format, argument);
+void Error(const MessageStyle* style, const char* format, const char* argument) {
+  if (style == nullptr) return;
+  std::fputs(style->error, style->out);
+  std::fprintf(style->out, format, argument);
 }
 
 void MergeCallsign(const Field& f, std::uint8_t* field, Callsign& record, const char* file_name) {
@@ -49,7 +51,8 @@ void MergeAlias(const Field& f, std::uint8_t* field, Callsign& record, const cha
 }
 
 // False when the value held no entry at all, which stops the merge.
-bool MergePath(const Field& f, std::uint8_t* field, const char* file_name, std::FILE* messages) {
+bool MergePath(const Field& f, std::uint8_t* field, const char* file_name,
+               const MessageStyle* style, MergeOutcome* outcome) {
   PathList list;
   std::memcpy(&list, field, kPathListBytes);
   char default_text[kPathTextSize];
@@ -60,7 +63,11 @@ bool MergePath(const Field& f, std::uint8_t* field, const char* file_name, std::
   int filled = ParsePathList(value, list);
   std::memcpy(field, &list, kPathListBytes);
   if (filled == 0 && found == kValueCopied) {
-    Message(messages, "\aError: Reading path %s\n", value);
+    Error(style, "Reading path %s\n", value);
+    if (outcome != nullptr) {
+      outcome->stopped_at = &f;
+      std::memcpy(outcome->stopped_value, value, sizeof value);
+    }
     return false;
   }
   return true;
@@ -77,7 +84,8 @@ void MergeNumber(const Field& f, ConfigBlock& block, const char* file_name) {
   }
 }
 
-void MergeText(const Field& f, std::uint8_t* field, const char* file_name, std::FILE* messages) {
+void MergeText(const Field& f, std::uint8_t* field, const char* file_name,
+               const MessageStyle* style, MergeOutcome* outcome) {
   // The field's text ends at its first zero byte or at its width, so that a
   // field without a terminator is never read beyond its end.
   char default_text[kValueSize + 1];
@@ -87,13 +95,17 @@ void MergeText(const Field& f, std::uint8_t* field, const char* file_name, std::
   default_text[length] = '\0';
   auto* text = reinterpret_cast<char*>(field);
   if (GetProfileText(kWholeFile, f.key, default_text, text, f.lookup_size, file_name) == kNoValue) {
-    Message(messages, "\aError: Reading %s. Use default.\n", f.key);
+    Error(style, "Reading %s. Use default.\n", f.key);
+    if (outcome != nullptr) outcome->kept_default[&f - kFields] = true;
   }
 }
 
 }  // namespace
 
-int MergeConfiguration(const char* file_name, ConfigBlock& block, std::FILE* messages) {
+MessageStyle ConsoleStyle() { return {stdout, "\aError: ", "\aWarning: ", "", "\n"}; }
+
+int MergeConfiguration(const char* file_name, ConfigBlock& block, const MessageStyle* style,
+                       MergeOutcome* outcome) {
   Callsign record;  // carries over from the callsign key to the alias key
   for (const Field& f : kFields) {
     std::uint8_t* field = block.bytes + f.offset;
@@ -105,14 +117,14 @@ int MergeConfiguration(const char* file_name, ConfigBlock& block, std::FILE* mes
         MergeAlias(f, field, record, file_name);
         break;
       case FieldKind::kPath:
-        if (!MergePath(f, field, file_name, messages)) return 1;
+        if (!MergePath(f, field, file_name, style, outcome)) return 1;
         break;
       case FieldKind::kNumber8:
       case FieldKind::kNumber16:
         MergeNumber(f, block, file_name);
         break;
       case FieldKind::kText:
-        MergeText(f, field, file_name, messages);
+        MergeText(f, field, file_name, style, outcome);
         break;
     }
   }
@@ -120,10 +132,11 @@ int MergeConfiguration(const char* file_name, ConfigBlock& block, std::FILE* mes
 }
 
 int MergeConfiguration(const char* file_name) {
-  return MergeConfiguration(file_name, TheConfigBlock(), stdout);
+  MessageStyle style = ConsoleStyle();
+  return MergeConfiguration(file_name, TheConfigBlock(), &style);
 }
 
-int WarnCallEqualsAlias(const ConfigBlock& block, std::FILE* messages) {
+int WarnCallEqualsAlias(const ConfigBlock& block, const MessageStyle* style) {
   const Field* call = FindField("DigipeaterCallsign");
   const Field* alias = FindField("DigipeaterAlias");
   if (!ascii::EqualIgnoringCase(reinterpret_cast<const char*>(block.bytes + call->offset),
@@ -131,11 +144,15 @@ int WarnCallEqualsAlias(const ConfigBlock& block, std::FILE* messages) {
                                 kCallsignChars)) {
     return 0;
   }
-  if (messages != nullptr) {
-    std::fputs("\aWarning: Digipeater Callsign and Alias are equal!\n", messages);
-    std::fputc('\n', messages);
+  if (style != nullptr) {
+    std::fputs(style->warning, style->out);
+    std::fputs("Digipeater Callsign and Alias are equal!\n", style->out);
+    std::fputs(style->after_warning, style->out);
   }
   return 1;
 }
 
-int WarnCallEqualsAlias() { return WarnCallEqualsAlias(TheConfigBlock(), stdout); }
+int WarnCallEqualsAlias() {
+  MessageStyle style = ConsoleStyle();
+  return WarnCallEqualsAlias(TheConfigBlock(), &style);
+}

@@ -41,7 +41,9 @@ class MergeTest : public ::testing::Test {
 
   int MergeAt(const std::string& path) {
     std::FILE* out = std::tmpfile();
-    int result = MergeConfiguration(path.c_str(), block_, out);
+    MessageStyle style = ConsoleStyle();
+    style.out = out;
+    int result = MergeConfiguration(path.c_str(), block_, &style, &outcome_);
     messages_ = Drain(out);
     return result;
   }
@@ -81,6 +83,7 @@ class MergeTest : public ::testing::Test {
   ConfigBlock block_;
   ConfigBlock original_;
   std::string messages_;
+  MergeOutcome outcome_;
 };
 
 TEST_F(MergeTest, FileSettingNoKeyChangesNothing) {
@@ -98,6 +101,9 @@ TEST_F(MergeTest, UnreadableFileChangesNothing) {
 TEST_F(MergeTest, PathWithoutEntriesStopsTheMerge) {
   EXPECT_EQ(Merge("DigipeaterCallsign = XY9Z\nBudList = ,\nTalvenCall = ,,\nTxDelay = 5\n"), 1);
   EXPECT_EQ(Escaped(messages_), Escaped("\aError: Reading path ,\n"));
+  ASSERT_NE(outcome_.stopped_at, nullptr);
+  EXPECT_STREQ(outcome_.stopped_at->key, "BudList");
+  EXPECT_STREQ(outcome_.stopped_value, ",");
   // Keys before the stop are merged, the stopping key's list is emptied, and
   // nothing after it is read.
   EXPECT_EQ(Bytes("DigipeaterCallsign"), "XY9Z  \x60");
@@ -197,6 +203,11 @@ TEST_F(MergeTest, TextKeys) {
             0);
   EXPECT_EQ(Escaped(messages_), Escaped("\aError: Reading Beacon2Text. Use default.\n"
                                         "\aError: Reading Beacon3Text. Use default.\n"));
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    bool expected = std::strcmp(kFields[i].key, "Beacon2Text") == 0 ||
+                    std::strcmp(kFields[i].key, "Beacon3Text") == 0;
+    EXPECT_EQ(outcome_.kept_default[i], expected) << kFields[i].key;
+  }
   EXPECT_EQ(Bytes("InfoText"), eighty + '\0');
   std::string password = OriginalBytes("SysopPassword");
   password[0] = '\0';
@@ -252,7 +263,9 @@ TEST_F(MergeTest, WarnCallEqualsAlias) {
     SetBytes("DigipeaterCallsign", c.call);
     SetBytes("DigipeaterAlias", c.alias);
     std::FILE* out = std::tmpfile();
-    EXPECT_EQ(WarnCallEqualsAlias(block_, out), c.result) << c.name;
+    MessageStyle style = ConsoleStyle();
+    style.out = out;
+    EXPECT_EQ(WarnCallEqualsAlias(block_, &style), c.result) << c.name;
     EXPECT_EQ(Drain(out), c.result ? "\aWarning: Digipeater Callsign and Alias are equal!\n\n" : "")
         << c.name;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "image/config_block.h"
 #include "image/image_file.h"
 #include "merge/merge.h"
 #include "platform/file.h"
@@ -59,29 +60,31 @@ int RunPergolt(int argc, const char* const* argv) {
     PrintUsage();
     return kUsageOrMissingFile;
   }
+  return RunSteps(image, config, ConsoleStyle());
+}
+
+int RunSteps(const char* image, const char* config, const MessageStyle& style) {
+  std::FILE* out = style.out;
+  auto fail = [&](int result, const char* format, const char* argument) {
+    std::fputs(style.error, out);
+    std::fprintf(out, format, argument);
+    std::fputs(style.after_driver, out);
+    return result;
+  };
   for (const char* name : {image, config}) {
     if (!platform::PathExists(name)) {
-      std::printf("\aError: Unable to open file: %s!", Shown(name));
-      return kUsageOrMissingFile;
+      return fail(kUsageOrMissingFile, "Unable to open file: %s!", Shown(name));
     }
   }
-
   if (CheckImageSignature(image) != 0) {
-    std::printf("\aError: File signature doesn't match!\nVersion %s expected.", kVersionText);
-    return kSignatureMismatch;
+    return fail(kSignatureMismatch, "File signature doesn't match!\nVersion %s expected.",
+                kVersionText);
   }
-  if (LoadConfigBlock(image) != 0) {
-    std::printf("\aError: Reading file %s.", image);
-    return kImageNotRead;
+  if (LoadConfigBlock(image) != 0) return fail(kImageNotRead, "Reading file %s.", image);
+  if (MergeConfiguration(config, TheConfigBlock(), &style) != 0) {
+    return fail(kMergeFailed, "Reading file %s.", config);
   }
-  if (MergeConfiguration(config) != 0) {
-    std::printf("\aError: Reading file %s.", config);
-    return kMergeFailed;
-  }
-  WarnCallEqualsAlias();
-  if (StoreConfigBlock(image) != 0) {
-    std::printf("\aError: Writing file %s.", image);
-    return kImageNotWritten;
-  }
+  WarnCallEqualsAlias(TheConfigBlock(), &style);
+  if (StoreConfigBlock(image) != 0) return fail(kImageNotWritten, "Writing file %s.", image);
   return kSuccess;
 }

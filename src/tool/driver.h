@@ -14,6 +14,13 @@ inline constexpr int kImageNotRead = 2;
 inline constexpr int kMergeFailed = 3;
 inline constexpr int kImageNotWritten = 4;
 
+struct MessageStyle;
+
+// The whole pergolt program: banner, arguments, then RunSteps.
 int RunPergolt(int argc, const char* const* argv);
+
+// From the existence tests to the store, for two names already sorted out;
+// messages go out in `style`. A null name counts as missing.
+int RunSteps(const char* image, const char* config, const MessageStyle& style);
 
 #endif  // PERGOLT_TOOL_DRIVER_H_
