@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -29,10 +32,10 @@ int SysWrite(int fd, const void* data, unsigned size) { return _write(fd, data, 
 int SysClose(int fd) { return _close(fd); }
 using ChunkSize = unsigned;
 #else
-int SysOpen(const char* name, int flags) {
+int SysOpen(const char* name, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(name, flags | O_CLOEXEC);
+    fd = ::open(name, flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -81,6 +84,48 @@ int OpenForUpdate(const char* name) {
   if (Faulted(Op::kOpenUpdate)) return kNoFile;
   return OpenExisting(name, O_RDWR);
 }
+
+int CreateOwnerOnly(const char* name, bool exclusive) {
+  int flags = O_WRONLY | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
+#ifdef _WIN32
+  int fd = _open(name, flags | kBinary, _S_IREAD | _S_IWRITE);
+  return fd < 0 ? kNoFile : fd;
+#else
+  int fd = SysOpen(name, flags, 0600);
+  if (fd < 0) return kNoFile;
+  if (fchmod(fd, 0600) != 0) {
+    SysClose(fd);
+    return kNoFile;
+  }
+  return fd;
+#endif
+}
+
+int CreateTempFile(char* name) {
+#ifdef _WIN32
+  char folder[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length > MAX_PATH) return kNoFile;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::snprintf(name, kMaxTempName, "%spergolt-%lu-%u.tmp", folder, GetCurrentProcessId(),
+                  attempt);
+    int fd = _open(name, _O_RDWR | _O_CREAT | _O_EXCL | kBinary, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) return fd;
+  }
+  return kNoFile;
+#else
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == '\0') folder = "/tmp";
+  if (std::snprintf(name, kMaxTempName, "%s/pergolt-XXXXXX", folder) >=
+      static_cast<int>(kMaxTempName)) {
+    return kNoFile;
+  }
+  int fd = mkstemp(name);
+  return fd < 0 ? kNoFile : fd;
+#endif
+}
+
+bool RemoveFile(const char* name) { return std::remove(name) == 0; }
 
 bool SeekTo(int fd, std::uint64_t offset) {
   if (Faulted(Op::kSeek)) return false;

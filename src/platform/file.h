@@ -21,6 +21,19 @@ int OpenForReading(const char* name);
 // Opens an existing file for reading and writing; never creates or truncates.
 int OpenForUpdate(const char* name);
 
+// Creates a file readable and writable by its owner alone: it may hold the
+// sysop password. With `exclusive` an existing file is refused; otherwise it
+// is emptied and its rights narrowed to the owner's.
+int CreateOwnerOnly(const char* name, bool exclusive);
+
+// Creates an empty scratch file in the system's folder for temporary files
+// and puts its name into `name` (at least kMaxTempName bytes).
+inline constexpr std::size_t kMaxTempName = 4096;
+int CreateTempFile(char* name);
+
+// Removes a file by name; false when it could not be removed.
+bool RemoveFile(const char* name);
+
 bool SeekTo(int fd, std::uint64_t offset);
 
 // Reads until `size` bytes arrived or the file ended. Returns the number of
