@@ -16,6 +16,9 @@ bool LineReader::Open(const char* file_name) {
   fd_ = platform::OpenForReading(file_name);
   at_end_ = false;
   line_open_ = false;
+  continued_ = false;
+  eof_byte_ = false;
+  taken_ = 0;
   newlines_ = 0;
   line_number_ = 0;
   pos_ = len_ = 0;
@@ -40,6 +43,7 @@ bool LineReader::Refill() {
   }
   pos_ = 0;
   len_ = static_cast<std::size_t>(got);
+  taken_ += len_;
   return true;
 }
 
@@ -48,6 +52,8 @@ int LineReader::Get() {
   int c = buffer_[pos_];
   if (c == kEndOfFileByte) {
     at_end_ = true;
+    eof_byte_ = true;
+    taken_ -= len_ - pos_;
     pos_ = len_ = 0;
     return -1;
   }
@@ -89,6 +95,7 @@ bool LineReader::ReadLine(char (&line)[kLineBufferSize]) {
   line[n] = '\0';
   // A continuation of an over-long line begins in the same physical line.
   line_number_ = newlines_ + 1;
+  continued_ = line_open_;
   line_open_ = line[n - 1] != '\n';
   if (!line_open_) ++newlines_;
   std::size_t text_len = std::strlen(line);

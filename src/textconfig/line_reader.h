@@ -32,6 +32,12 @@ class LineReader {
 
   // Number of the physical line that the last ReadLine began in, from 1.
   std::uint32_t line_number() const { return line_number_; }
+  // Whether the last ReadLine continued a physical line over 255 characters.
+  bool continued() const { return continued_; }
+  // Whether a byte 0x1A ended the file, and how many bytes were taken
+  // before it.
+  bool ended_by_eof_byte() const { return eof_byte_; }
+  std::uint64_t bytes_taken() const { return taken_ - (len_ - pos_); }
 
  private:
   // Next byte after text-mode translation, or -1 at the end of the file.
@@ -41,6 +47,9 @@ class LineReader {
   int fd_ = -1;
   bool at_end_ = false;
   bool line_open_ = false;  // the previous read stopped inside a line
+  bool continued_ = false;
+  bool eof_byte_ = false;
+  std::uint64_t taken_ = 0;  // bytes read from the file so far
   std::uint32_t newlines_ = 0;
   std::uint32_t line_number_ = 0;
   std::size_t pos_ = 0;

@@ -17,14 +17,6 @@ const char* FindTextBefore(const char* begin, const char* end, const char* word)
   return nullptr;
 }
 
-// Passes over lines up to and including the first that holds "*/".
-void SkipBlockComment(LineReader& file) {
-  char line[kLineBufferSize];
-  while (file.ReadLine(line)) {
-    if (FindText(line, "*/") != nullptr) return;
-  }
-}
-
 // Copies `text` into `dest` when it fits in `size` characters; the two may
 // overlap, and are the same buffer when the merge passes a field as both.
 bool CopyIfFits(char* dest, const char* text, unsigned size) {
@@ -43,6 +35,20 @@ bool FindLine(char (&line)[kLineBufferSize], const char* name, LineReader& file)
 }
 
 }  // namespace
+
+std::uint32_t SkipBlockComment(LineReader& file, bool* closed) {
+  char line[kLineBufferSize];
+  std::uint32_t count = 0;
+  while (file.ReadLine(line)) {
+    ++count;
+    if (FindText(line, "*/") != nullptr) {
+      if (closed != nullptr) *closed = true;
+      return count;
+    }
+  }
+  if (closed != nullptr) *closed = false;
+  return count;
+}
 
 const char* SkipBlanks(const char* cursor) {
   while (ascii::IsBlank(*cursor)) ++cursor;
@@ -79,21 +85,33 @@ bool MatchName(const char* text, const char* name, const char* end) {
          ascii::EqualIgnoringCase(text, name, name_len);
 }
 
-int ScanLine(char* line, const char* name, LineReader& file) {
+LineShape ShapeOf(const char* line) {
   const char* text = SkipBlanks(line);
-  if (*text == '\0') return 0;
-  if (text[0] == '/' && text[1] == '/') return 0;
-  if (text[0] == '/' && text[1] == '*') {
-    if (FindText(text + 2, "*/") == nullptr) SkipBlockComment(file);
-    return 0;
-  }
   const char* end = text + std::strlen(text);
-  const char* comment = FindCommentStart(text);
-  const char* head_end = comment != nullptr ? comment : end;
-  bool belongs = FindTextBefore(text, head_end, "*/") == nullptr && MatchName(text, name, head_end);
-  bool comment_runs_on =
-      comment != nullptr && comment[1] == '*' && FindText(comment + 2, "*/") == nullptr;
-  if (!belongs && comment_runs_on) SkipBlockComment(file);
+  LineShape shape{LineKind::kKey, text, end, nullptr, false};
+  if (*text == '\0') {
+    shape.kind = LineKind::kEmpty;
+  } else if (text[0] == '/' && text[1] == '/') {
+    shape.kind = LineKind::kComment;
+  } else if (text[0] == '/' && text[1] == '*') {
+    shape.kind = LineKind::kBlockComment;
+    shape.comment = text;
+    shape.comment_runs_on = FindText(text + 2, "*/") == nullptr;
+  } else {
+    shape.comment = FindCommentStart(text);
+    if (shape.comment != nullptr) {
+      shape.head_end = shape.comment;
+      shape.comment_runs_on = shape.comment[1] == '*' && FindText(shape.comment + 2, "*/") == nullptr;
+    }
+    if (FindTextBefore(text, shape.head_end, "*/") != nullptr) shape.kind = LineKind::kIgnored;
+  }
+  return shape;
+}
+
+int ScanLine(char* line, const char* name, LineReader& file) {
+  LineShape shape = ShapeOf(line);
+  bool belongs = shape.kind == LineKind::kKey && MatchName(shape.text, name, shape.head_end);
+  if (!belongs && shape.comment_runs_on) SkipBlockComment(file);
   return belongs ? 1 : 0;
 }
 

@@ -41,6 +41,32 @@ int GetProfileText(const char* section, const char* key, const char* default_tex
 std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
                               const char* file_name, LookupTrace* trace = nullptr);
 
+// What a line is, by the file format's rules; the lookups and the walk over
+// a whole file both decide by this.
+enum class LineKind {
+  kEmpty,         // nothing but blanks
+  kComment,       // begins with "//"
+  kBlockComment,  // begins with "/*"
+  kIgnored,       // holds "*/" before any comment start
+  kKey,           // a name, an optional "=", a value
+};
+
+struct LineShape {
+  LineKind kind;
+  const char* text;      // the line after its leading blanks
+  const char* head_end;  // where a key line's name and value end
+  const char* comment;   // a comment start after other text, or null
+  // A "/*" with no "*/" after it on the line: the following lines up to one
+  // that holds "*/" are comment.
+  bool comment_runs_on;
+};
+
+LineShape ShapeOf(const char* line);
+
+// Passes over lines up to and including the first that holds "*/".
+// Returns the number of lines passed over; `closed` tells whether one held it.
+std::uint32_t SkipBlockComment(LineReader& file, bool* closed = nullptr);
+
 // 1 when `line` is the line of `name`. Passes over the lines of a block
 // comment that the line opens, reading them from `file`.
 int ScanLine(char* line, const char* name, LineReader& file);
