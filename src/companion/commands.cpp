@@ -45,6 +45,13 @@ const std::vector<Command>& Commands() {
        "be written (it is left as it was); 64 wrong command line, 73 the backup cannot\n"
        "be made.\n",
        kBackup, 2, RunApply},
+      {"check", "check CONFIG",
+       "Reports what pergolt will really do with CONFIG where that is not what the file\n"
+       "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
+       "comments that hide keys. One diagnostic a line, FILE:LINE: error|warning|note: ...",
+       "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
+       "stop pergolt, or CONFIG cannot be found or read), 64 wrong command line.\n",
+       0, 1, RunCheck},
   };
   return commands;
 }

@@ -10,6 +10,7 @@ int RunShow(const Args& args);
 int RunExport(const Args& args);
 int RunDiff(const Args& args);
 int RunApply(const Args& args);
+int RunCheck(const Args& args);
 
 }  // namespace companion
 

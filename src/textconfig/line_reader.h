@@ -34,6 +34,8 @@ class LineReader {
   std::uint32_t line_number() const { return line_number_; }
   // Whether the last ReadLine continued a physical line over 255 characters.
   bool continued() const { return continued_; }
+  // The physical line that the next read would begin in.
+  std::uint32_t next_line_number() const { return newlines_ + 1; }
   // Whether a byte 0x1A ended the file, and how many bytes were taken
   // before it.
   bool ended_by_eof_byte() const { return eof_byte_; }

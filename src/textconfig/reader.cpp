@@ -36,18 +36,13 @@ bool FindLine(char (&line)[kLineBufferSize], const char* name, LineReader& file)
 
 }  // namespace
 
-std::uint32_t SkipBlockComment(LineReader& file, bool* closed) {
+bool SkipBlockComment(LineReader& file, PassedLine each, void* context) {
   char line[kLineBufferSize];
-  std::uint32_t count = 0;
   while (file.ReadLine(line)) {
-    ++count;
-    if (FindText(line, "*/") != nullptr) {
-      if (closed != nullptr) *closed = true;
-      return count;
-    }
+    if (each != nullptr) each(line, file, context);
+    if (FindText(line, "*/") != nullptr) return true;
   }
-  if (closed != nullptr) *closed = false;
-  return count;
+  return false;
 }
 
 const char* SkipBlanks(const char* cursor) {
@@ -101,7 +96,8 @@ LineShape ShapeOf(const char* line) {
     shape.comment = FindCommentStart(text);
     if (shape.comment != nullptr) {
       shape.head_end = shape.comment;
-      shape.comment_runs_on = shape.comment[1] == '*' && FindText(shape.comment + 2, "*/") == nullptr;
+      shape.comment_runs_on =
+          shape.comment[1] == '*' && FindText(shape.comment + 2, "*/") == nullptr;
     }
     if (FindTextBefore(text, shape.head_end, "*/") != nullptr) shape.kind = LineKind::kIgnored;
   }

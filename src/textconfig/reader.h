@@ -63,9 +63,10 @@ struct LineShape {
 
 LineShape ShapeOf(const char* line);
 
-// Passes over lines up to and including the first that holds "*/".
-// Returns the number of lines passed over; `closed` tells whether one held it.
-std::uint32_t SkipBlockComment(LineReader& file, bool* closed = nullptr);
+// Passes over lines up to and including the first that holds "*/", handing
+// each to `each` when given. False when the file ended first.
+using PassedLine = void (*)(const char* line, const LineReader& file, void* context);
+bool SkipBlockComment(LineReader& file, PassedLine each = nullptr, void* context = nullptr);
 
 // 1 when `line` is the line of `name`. Passes over the lines of a block
 // comment that the line opens, reading them from `file`.

@@ -1,0 +1,41 @@
+#include "textconfig/walk.h"
+
+namespace textconfig {
+namespace {
+
+struct Hidden {
+  LineVisitor* visitor;
+  std::uint32_t opened;
+};
+
+void VisitHidden(const char* line, const LineReader& file, void* context) {
+  auto* hidden = static_cast<Hidden*>(context);
+  hidden->visitor->Visit(
+      {file.line_number(), file.continued(), line, ShapeOf(line), hidden->opened});
+}
+
+}  // namespace
+
+WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
+  WalkEnd end;
+  LineReader file;
+  if (!file.Open(file_name)) return end;
+  end.opened = true;
+  char line[kLineBufferSize];
+  while (file.ReadLine(line)) {
+    LineShape shape = ShapeOf(line);
+    visitor.Visit({file.line_number(), file.continued(), line, shape, 0});
+    if (shape.comment_runs_on) {
+      Hidden hidden{&visitor, file.line_number()};
+      if (!SkipBlockComment(file, &VisitHidden, &hidden)) {
+        end.unclosed_comment_from = hidden.opened;
+      }
+    }
+  }
+  end.eof_byte = file.ended_by_eof_byte();
+  end.eof_byte_line = file.next_line_number();
+  end.bytes_before_eof_byte = file.bytes_taken();
+  return end;
+}
+
+}  // namespace textconfig
