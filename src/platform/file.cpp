@@ -80,6 +80,12 @@ int OpenForReading(const char* name) {
   return OpenExisting(name, O_RDONLY);
 }
 
+int OpenForReadingUnchecked(const char* name) {
+  if (Faulted(Op::kOpenRead)) return kNoFile;
+  int fd = SysOpen(name, O_RDONLY);
+  return fd < 0 ? kNoFile : fd;
+}
+
 int OpenForUpdate(const char* name) {
   if (Faulted(Op::kOpenUpdate)) return kNoFile;
   return OpenExisting(name, O_RDWR);

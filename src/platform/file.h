@@ -18,6 +18,10 @@ bool PathExists(const char* name);
 // A directory cannot be opened: reading it is never what the caller meant.
 int OpenForReading(const char* name);
 
+// Opens for reading without asking what kind of entry the name is, for a
+// caller that reads at once: a directory then fails at its first read.
+int OpenForReadingUnchecked(const char* name);
+
 // Opens an existing file for reading and writing; never creates or truncates.
 int OpenForUpdate(const char* name);
 

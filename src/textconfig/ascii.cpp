@@ -2,13 +2,6 @@
 
 namespace ascii {
 
-bool EqualIgnoringCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!EqualIgnoringCase(a[i], b[i])) return false;
-  }
-  return true;
-}
-
 std::int32_t ParseDecimal(const char* text) {
   while (IsBlank(*text)) ++text;
   bool negative = false;

@@ -9,16 +9,20 @@
 
 namespace ascii {
 
-constexpr bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// Tab, line feed, vertical tab, form feed and carriage return are 9 to 13.
+constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 constexpr char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 constexpr bool EqualIgnoringCase(char a, char b) { return ToUpper(a) == ToUpper(b); }
 
 // Compares `n` bytes, ASCII letters without regard to case.
-bool EqualIgnoringCase(const char* a, const char* b, std::size_t n);
+inline bool EqualIgnoringCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!EqualIgnoringCase(a[i], b[i])) return false;
+  }
+  return true;
+}
 
 // The decimal conversion of the configuration values and of SSID suffixes:
 // leading blanks, one optional sign, digits up to the first other character.

@@ -1,19 +1,23 @@
 #include "textconfig/line_reader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/file.h"
 
 namespace textconfig {
 namespace {
+
 constexpr int kEndOfFileByte = 0x1A;
-}
+
+}  // namespace
 
 LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(const char* file_name) {
   Close();
-  fd_ = platform::OpenForReading(file_name);
+  fd_ = platform::OpenForReadingUnchecked(file_name);
   at_end_ = false;
   line_open_ = false;
   continued_ = false;
@@ -22,7 +26,16 @@ bool LineReader::Open(const char* file_name) {
   newlines_ = 0;
   line_number_ = 0;
   pos_ = len_ = 0;
-  return fd_ != platform::kNoFile;
+  read_error_ = false;
+  if (fd_ == platform::kNoFile) return false;
+  // A file whose first read fails, a directory for one, cannot be read at
+  // all; reading now saves asking what kind of entry the name is.
+  Refill();
+  if (read_error_) {
+    Close();
+    return false;
+  }
+  return true;
 }
 
 void LineReader::Close() {
@@ -39,11 +52,15 @@ bool LineReader::Refill() {
   auto got = platform::ReadFully(fd_, buffer_, sizeof buffer_);
   if (got <= 0) {
     at_end_ = true;
+    read_error_ = got < 0;
     return false;
   }
   pos_ = 0;
   len_ = static_cast<std::size_t>(got);
   taken_ += len_;
+  next_cr_ = next_eof_byte_ = next_zero_ = next_slash_ = kUnknown;
+  UpdateRare();
+  UpdateNext(next_slash_, '/');
   return true;
 }
 
@@ -68,41 +85,79 @@ int LineReader::Get() {
   return c;
 }
 
-bool LineReader::ReadLine(char (&line)[kLineBufferSize]) {
+void LineReader::UpdateNext(std::size_t& next, int byte) {
+  if (next != kUnknown && next >= pos_) return;
+  const void* found = std::memchr(buffer_ + pos_, byte, len_ - pos_);
+  next = found != nullptr
+             ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - buffer_)
+             : len_;
+}
+
+void LineReader::UpdateSlash() { UpdateNext(next_slash_, '/'); }
+
+void LineReader::UpdateRare() {
+  UpdateNext(next_cr_, '\r');
+  UpdateNext(next_eof_byte_, kEndOfFileByte);
+  UpdateNext(next_zero_, 0);
+  next_rare_ = std::min(next_cr_, std::min(next_eof_byte_, next_zero_));
+}
+
+char* LineReader::ReadLineByteByByte(char (&line)[kLineBufferSize]) {
   std::size_t n = 0;
-  int c = 0;
+  std::size_t text_length = SIZE_MAX;  // up to the first zero byte
+  std::size_t slash = SIZE_MAX;        // where the first '/' stands
   while (n < kLineBufferSize - 1) {
-    // Fast path: copy plain bytes straight from the buffer.
+    // Copy the bytes before the next line feed, carriage return or 0x1A at
+    // once, as fgets does: the merge reads the whole file once per key. Where
+    // the rarer bytes stand is known from one search of each kind per buffer.
     if (pos_ < len_) {
+      UpdateRare();
+      UpdateNext(next_slash_, '/');
       const unsigned char* from = buffer_ + pos_;
       std::size_t room = kLineBufferSize - 1 - n;
-      std::size_t avail = len_ - pos_;
-      std::size_t take = avail < room ? avail : room;
-      std::size_t i = 0;
-      while (i < take && from[i] != '\n' && from[i] != '\r' && from[i] != kEndOfFileByte) ++i;
+      std::size_t take = len_ - pos_ < room ? len_ - pos_ : room;
+      std::size_t stop = std::min({take, next_cr_ - pos_, next_eof_byte_ - pos_});
+      const void* line_feed = std::memchr(from, '\n', stop);
+      std::size_t i =
+          line_feed != nullptr
+              ? static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - from)
+              : stop;
+      if (text_length == SIZE_MAX && next_zero_ - pos_ < i) text_length = n + (next_zero_ - pos_);
+      if (slash == SIZE_MAX && next_slash_ - pos_ < i) slash = n + (next_slash_ - pos_);
       std::memcpy(line + n, from, i);
       n += i;
       pos_ += i;
-      if (i == take && n == kLineBufferSize - 1) break;
-      if (i == take) continue;
+      if (i == take) {
+        if (n == kLineBufferSize - 1) break;
+        continue;
+      }
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        line[n++] = '\n';
+        break;
+      }
     }
-    c = Get();
+    int c = Get();
     if (c < 0) break;
+    if (c == 0 && text_length == SIZE_MAX) text_length = n;
+    if (c == '/' && slash == SIZE_MAX) slash = n;
     line[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  if (n == 0) return false;
+  if (n == 0) return nullptr;
   line[n] = '\0';
   // A continuation of an over-long line begins in the same physical line.
   line_number_ = newlines_ + 1;
   continued_ = line_open_;
   line_open_ = line[n - 1] != '\n';
   if (!line_open_) ++newlines_;
-  std::size_t text_len = std::strlen(line);
-  if (text_len > 0 && (line[text_len - 1] == '\n' || line[text_len - 1] == '\r')) {
-    line[text_len - 1] = '\0';
+  if (text_length == SIZE_MAX) text_length = n;
+  if (text_length > 0 && (line[text_length - 1] == '\n' || line[text_length - 1] == '\r')) {
+    line[--text_length] = '\0';
   }
-  return true;
+  length_ = text_length;
+  slash_offset_ = std::min(slash, text_length);
+  return line;
 }
 
 }  // namespace textconfig

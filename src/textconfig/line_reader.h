@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace textconfig {
 
@@ -27,9 +28,45 @@ class LineReader {
   // bytes: up to and including the next line feed, at most 255 characters, so
   // that the rest of a longer line comes as a line of its own. Then removes
   // one trailing line feed or carriage return. A zero byte ends the text.
-  // Returns false at the end of the file, when nothing was read.
-  bool ReadLine(char (&line)[kLineBufferSize]);
+  // Returns the line's text, or null at the end of the file, when nothing was
+  // read. A line that lies whole in the reader's own buffer is not copied:
+  // the text is then there, valid until the next read; else it is in `spare`.
+  char* ReadLine(char (&spare)[kLineBufferSize]) {
+    // Most lines lie wholly in the buffer and hold no carriage return, 0x1A
+    // or zero byte: one memchr takes them, as fgets would, and they are not
+    // even copied. Where the rarer bytes and the next '/' stand is searched
+    // for once per buffer, not per line. Inline, as the lookups' inner loop.
+    const std::size_t pos = pos_;
+    if (pos < len_) {
+      if (next_rare_ < pos) UpdateRare();
+      if (next_slash_ < pos) UpdateSlash();
+      const std::size_t take = len_ - pos < kLineBufferSize - 1 ? len_ - pos : kLineBufferSize - 1;
+      const void* line_feed = std::memchr(buffer_ + pos, '\n', take);
+      if (line_feed != nullptr) {
+        const auto length =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - buffer_) - pos;
+        if (pos + length < next_rare_) {
+          // The line feed is consumed: its place ends the text.
+          char* text = reinterpret_cast<char*>(buffer_ + pos);
+          text[length] = '\0';
+          slash_offset_ = next_slash_ - pos < length ? next_slash_ - pos : length;
+          pos_ = pos + length + 1;
+          continued_ = line_open_;
+          line_open_ = false;
+          line_number_ = ++newlines_;
+          length_ = length;
+          return text;
+        }
+      }
+    }
+    return ReadLineByteByByte(spare);
+  }
 
+  // Length of the last line's text, up to its first zero byte.
+  std::size_t length() const { return length_; }
+  // Where the last line's first '/' stands, or its length when it has none:
+  // no comment can start before it.
+  std::size_t slash_offset() const { return slash_offset_; }
   // Number of the physical line that the last ReadLine began in, from 1.
   std::uint32_t line_number() const { return line_number_; }
   // Whether the last ReadLine continued a physical line over 255 characters.
@@ -45,18 +82,35 @@ class LineReader {
   // Next byte after text-mode translation, or -1 at the end of the file.
   int Get();
   bool Refill();
+  // ReadLine for a line that spans a refill or holds a rarer byte.
+  char* ReadLineByteByByte(char (&line)[kLineBufferSize]);
+  // Makes `next` the offset of the next `byte` in the buffer from pos_ on,
+  // or len_, searching only when the one known is behind pos_.
+  void UpdateNext(std::size_t& next, int byte);
+  void UpdateRare();
+  void UpdateSlash();
+
+  static constexpr std::size_t kUnknown = SIZE_MAX;
 
   int fd_ = -1;
   bool at_end_ = false;
+  bool read_error_ = false;
   bool line_open_ = false;  // the previous read stopped inside a line
   bool continued_ = false;
   bool eof_byte_ = false;
   std::uint64_t taken_ = 0;  // bytes read from the file so far
   std::uint32_t newlines_ = 0;
   std::uint32_t line_number_ = 0;
+  std::size_t length_ = 0;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
-  unsigned char buffer_[4096];
+  std::size_t next_cr_ = kUnknown;
+  std::size_t next_eof_byte_ = kUnknown;
+  std::size_t next_zero_ = kUnknown;
+  std::size_t next_slash_ = 0;
+  std::size_t next_rare_ = 0;  // the nearest of the three above
+  std::size_t slash_offset_ = 0;
+  unsigned char buffer_[65536];
 };
 
 }  // namespace textconfig

@@ -24,8 +24,8 @@ std::vector<Line> ReadAll(const std::string& bytes) {
   textconfig::LineReader reader;
   EXPECT_TRUE(reader.Open(path.c_str()));
   std::vector<Line> lines;
-  char line[textconfig::kLineBufferSize];
-  while (reader.ReadLine(line)) lines.push_back({line, reader.line_number()});
+  char spare[textconfig::kLineBufferSize];
+  while (const char* line = reader.ReadLine(spare)) lines.push_back({line, reader.line_number()});
   return lines;
 }
 

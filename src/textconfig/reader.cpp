@@ -7,12 +7,24 @@
 namespace textconfig {
 namespace {
 
-// First occurrence of `word` that lies wholly in [begin, end).
+// First occurrence of `word` that lies wholly in [begin, end). Jumps from
+// one place where the first character stands to the next with memchr when
+// that character has no case, as in the comment marks.
 const char* FindTextBefore(const char* begin, const char* end, const char* word) {
   std::size_t n = std::strlen(word);
   if (n == 0) return begin;
-  for (const char* p = begin; p + n <= end; ++p) {
-    if (ascii::EqualIgnoringCase(p, word, n)) return p;
+  if (static_cast<std::size_t>(end - begin) < n) return nullptr;
+  const char* last = end - n;
+  char first = word[0];
+  bool caseless = ascii::ToUpper(first) == first && !(first >= 'A' && first <= 'Z');
+  for (const char* p = begin; p <= last; ++p) {
+    if (caseless) {
+      p = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(last - p) + 1));
+      if (p == nullptr) return nullptr;
+    } else if (!ascii::EqualIgnoringCase(*p, first)) {
+      continue;
+    }
+    if (ascii::EqualIgnoringCase(p + 1, word + 1, n - 1)) return p;
   }
   return nullptr;
 }
@@ -26,19 +38,11 @@ bool CopyIfFits(char* dest, const char* text, unsigned size) {
   return true;
 }
 
-// Reads lines until one belongs to `name`; false when the file ends first.
-bool FindLine(char (&line)[kLineBufferSize], const char* name, LineReader& file) {
-  while (file.ReadLine(line)) {
-    if (ScanLine(line, name, file) == 1) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool SkipBlockComment(LineReader& file, PassedLine each, void* context) {
-  char line[kLineBufferSize];
-  while (file.ReadLine(line)) {
+  char spare[kLineBufferSize];
+  while (const char* line = file.ReadLine(spare)) {
     if (each != nullptr) each(line, file, context);
     if (FindText(line, "*/") != nullptr) return true;
   }
@@ -80,9 +84,11 @@ bool MatchName(const char* text, const char* name, const char* end) {
          ascii::EqualIgnoringCase(text, name, name_len);
 }
 
-LineShape ShapeOf(const char* line) {
-  const char* text = SkipBlanks(line);
-  const char* end = text + std::strlen(text);
+namespace {
+
+// ShapeOf for a line whose text, after its leading blanks, runs from `text`
+// to `end`.
+LineShape ShapeOfText(const char* text, const char* end) {
   LineShape shape{LineKind::kKey, text, end, nullptr, false};
   if (*text == '\0') {
     shape.kind = LineKind::kEmpty;
@@ -104,12 +110,61 @@ LineShape ShapeOf(const char* line) {
   return shape;
 }
 
-int ScanLine(char* line, const char* name, LineReader& file) {
-  LineShape shape = ShapeOf(line);
+}  // namespace
+
+LineShape ShapeOf(const char* line) {
+  const char* text = SkipBlanks(line);
+  return ShapeOfText(text, text + std::strlen(text));
+}
+
+namespace {
+
+// Whether a lookup for a name beginning with `first` (upper case; 0 for the
+// empty name) can pass over the line without looking further: an empty line
+// or a comment line, or one whose first character differs from the name's
+// and that holds no "/*", which could hide the lines after it. Most lines are
+// such lines; this is the lookups' inner loop.
+inline bool PassesOver(const char* line, std::size_t length, std::size_t slash_offset, char first) {
+  const char* text = SkipBlanks(line);
+  const char* end = line + length;
+  if (text == end || (text[0] == '/' && text[1] == '/')) return true;
+  if (first == '\0' || ascii::ToUpper(*text) == first) return false;
+  for (const char* p = line + slash_offset; p + 1 < end; ++p) {
+    if (p[0] == '/' && p[1] == '*') return false;
+  }
+  return true;
+}
+
+int ScanLineOfLength(char* line, std::size_t length, const char* name, LineReader& file) {
+  const char* text = SkipBlanks(line);
+  const char* end = line + length;
+  LineShape shape = ShapeOfText(text, end);
   bool belongs = shape.kind == LineKind::kKey && MatchName(shape.text, name, shape.head_end);
   if (!belongs && shape.comment_runs_on) SkipBlockComment(file);
   return belongs ? 1 : 0;
 }
+
+}  // namespace
+
+int ScanLine(char* line, const char* name, LineReader& file) {
+  return ScanLineOfLength(line, std::strlen(line), name, file);
+}
+
+namespace {
+
+// Reads lines until one belongs to `name` and returns it; null when the file
+// ends first.
+char* FindLine(char (&spare)[kLineBufferSize], const char* name, LineReader& file) {
+  const char first = ascii::ToUpper(*name);
+  while (char* line = file.ReadLine(spare)) {
+    std::size_t length = file.length();
+    if (PassesOver(line, length, file.slash_offset(), first)) continue;
+    if (ScanLineOfLength(line, length, name, file) == 1) return line;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 int ExtractValue(const char* key, const char* line, char* dest, unsigned size) {
   const char* value = FindText(line, key);
@@ -137,19 +192,20 @@ int GetProfileText(const char* section, const char* key, const char* default_tex
   std::size_t section_len = std::strlen(section);
   if (section_len > kMaxSectionLength) return kNoValue;
 
-  char line[kLineBufferSize];
+  char spare[kLineBufferSize];
   if (section_len > 0) {
     char bracketed[kSectionBufferSize];
     bracketed[0] = '[';
     std::memcpy(bracketed + 1, section, section_len);
     bracketed[section_len + 1] = ']';
     bracketed[section_len + 2] = '\0';
-    if (!FindLine(line, bracketed, file)) {
+    if (FindLine(spare, bracketed, file) == nullptr) {
       CopyIfFits(dest, default_text, size);
       return kNoValue;
     }
   }
-  if (!FindLine(line, key, file)) {
+  const char* line = FindLine(spare, key, file);
+  if (line == nullptr) {
     CopyIfFits(dest, default_text, size);
     return kNoValue;
   }

@@ -21,8 +21,8 @@ WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
   LineReader file;
   if (!file.Open(file_name)) return end;
   end.opened = true;
-  char line[kLineBufferSize];
-  while (file.ReadLine(line)) {
+  char spare[kLineBufferSize];
+  while (const char* line = file.ReadLine(spare)) {
     LineShape shape = ShapeOf(line);
     visitor.Visit({file.line_number(), file.continued(), line, shape, 0});
     if (shape.comment_runs_on) {
