@@ -82,6 +82,22 @@ void BM_ReadConfigurationOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadConfigurationOnce)->UseRealTime();
 
+void RemoveScratch(const std::string& dir) {
+  if (dir.empty()) return;
+  std::string path = "/" + dir;
+  std::remove((path + "/example.img").c_str());
+  std::remove((path + "/example.cfg").c_str());
+  rmdir(path.c_str());
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveScratch(OnDisk());
+  RemoveScratch(InMemory());
+  return 0;
+}
