@@ -5,10 +5,13 @@
 #define PERGOLT_TOOL_E2E_FIXTURE_H_
 
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,10 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 // Sees whether a file was opened for writing while it watched: the kernel
-// reports the close of every such opening.
+// reports the close of every such opening. Only Linux can tell.
 class WriteWatch {
  public:
+#ifdef __linux__
   explicit WriteWatch(const std::string& path) {
     if (path.empty()) return;
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -42,7 +46,29 @@ class WriteWatch {
 
  private:
   int fd_ = -1;
+#else
+  explicit WriteWatch(const std::string&) {}
+  bool OpenedForWriting() { return false; }
+#endif
 };
+
+// Standard output in text mode ends each line with CR LF on Windows: every
+// line feed must come so, and is then compared as a line feed alone.
+inline std::string AsWritten(const std::string& out) {
+#ifdef _WIN32
+  std::string lines;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      EXPECT_TRUE(i > 0 && out[i - 1] == '\r') << "a line feed without CR at " << i;
+      if (!lines.empty() && lines.back() == '\r') lines.pop_back();
+    }
+    lines += out[i];
+  }
+  return lines;
+#else
+  return out;
+#endif
+}
 
 inline const std::string kBanner = "PERGOLT32 Version 1.9 - Jun 20 2005\n";
 inline const std::string kUsage =
@@ -89,7 +115,8 @@ inline std::string TestImage() {
 class PergoltTest : public ::testing::Test {
  protected:
   PergoltTest() {
-    chmod(dir_.path().c_str(), 0755);  // an unprivileged run must reach the files
+    // An unprivileged run must reach the files.
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms(0755));
     WriteImage(TestImage());
     WriteConfig(kAllTexts);
   }
@@ -110,6 +137,7 @@ class PergoltTest : public ::testing::Test {
     options.working_dir = dir_.path();
     WriteWatch watch(had_image ? image_path : std::string());
     auto result = testsupport::Run(testsupport::BinDir() + "/pergolt", args, options);
+    result.out = AsWritten(result.out);
     EXPECT_EQ(result.err, "") << "pergolt writes nothing to the error stream";
     if (!had_image) return result;
     after_ = ReadFile(image_path);

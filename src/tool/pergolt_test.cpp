@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "tool/e2e_fixture.h"
 
@@ -97,16 +102,18 @@ TEST_F(PergoltTest, SignatureMismatch) {
     EXPECT_EQ(r.exit_status, 1) << c.name;
     EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage)) << c.name;
   }
-  mkdir(dir_.File("folder").c_str(), 0755);
+  std::filesystem::create_directory(dir_.File("folder"));
   auto r = Pergolt({"folder", config_});
   EXPECT_EQ(r.exit_status, 1) << "directory";
   EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage));
 
+#ifndef _WIN32  // no file can be made unreadable to its owner there
   WriteImage(TestImage());
   chmod(dir_.File(image_).c_str(), 0);
   r = Pergolt({image_, config_}, AsOrdinaryUser());
   EXPECT_EQ(r.exit_status, 1) << "unreadable image";
   EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kMessage));
+#endif
 }
 
 TEST_F(PergoltTest, MergeFailureWritesNothing) {
@@ -117,9 +124,26 @@ TEST_F(PergoltTest, MergeFailureWritesNothing) {
             Escaped(kBanner + "\aError: Reading path ,\n\aError: Reading file " + config_ + "."));
 }
 
+#ifdef _WIN32
+// Held open by another program that lets others read but not write: the
+// form of a protected image that every Windows user meets.
+struct WriteLock {
+  explicit WriteLock(const std::string& path)
+      : handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~WriteLock() { CloseHandle(handle); }
+  HANDLE handle;
+};
+#endif
+
 TEST_F(PergoltTest, WriteProtectedImage) {
   WriteConfig("DigipeaterAlias = OLD1\n");
+#ifdef _WIN32
+  WriteLock lock(dir_.File(image_));
+  ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+#else
   chmod(dir_.File(image_).c_str(), 0444);
+#endif
   auto r = Pergolt({image_, config_}, AsOrdinaryUser());
   EXPECT_EQ(r.exit_status, 4);
   EXPECT_EQ(Escaped(r.out), Escaped(kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
@@ -130,6 +154,7 @@ TEST_F(PergoltTest, WriteProtectedImage) {
                                     image_ + "."));
 }
 
+#ifndef _WIN32  // file-size limits are POSIX's
 TEST_F(PergoltTest, ImageThatMayNotGrow) {
   WriteImage(TestImage().substr(0, 100));
   testsupport::RunOptions options;
@@ -138,6 +163,7 @@ TEST_F(PergoltTest, ImageThatMayNotGrow) {
   EXPECT_EQ(r.exit_status, 4);
   EXPECT_EQ(Escaped(r.out), Escaped(kBanner + "\aError: Writing file " + image_ + "."));
 }
+#endif
 
 TEST_F(PergoltTest, ShortImageGrowsTo1221Bytes) {
   std::string image = TestImage().substr(0, 100);
@@ -166,18 +192,20 @@ TEST_F(PergoltTest, UnreadableConfigurationChangesNothing) {
   const std::string all_defaults = kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
                                    UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
                                    UseDefault("Beacon3Text");
-  mkdir(dir_.File("folder").c_str(), 0755);
+  std::filesystem::create_directory(dir_.File("folder"));
   auto r = Pergolt({image_, "folder"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(Escaped(r.out), Escaped(all_defaults));
   EXPECT_TRUE(after_ == TestImage());
 
+#ifndef _WIN32  // no file can be made unreadable to its owner there
   chmod(dir_.File(config_).c_str(), 0);
   chmod(dir_.File(image_).c_str(), 0666);
   r = Pergolt({image_, config_}, AsOrdinaryUser());
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(Escaped(r.out), Escaped(all_defaults));
   EXPECT_TRUE(after_ == TestImage());
+#endif
 }
 
 // Each kind of key against each lookup result: a value, an empty value, and

@@ -1,5 +1,3 @@
-#include "testsupport/run.h"
-
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "testsupport/run.h"
 
 namespace testsupport {
 namespace {

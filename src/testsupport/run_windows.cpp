@@ -1,0 +1,97 @@
+// Run() for the Windows build: CreateProcess with pipes for both streams.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "testsupport/run.h"
+
+namespace testsupport {
+namespace {
+
+// Quotes an argument as the C runtime's command-line parser reads it back.
+std::string Quoted(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    out.append(backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+void Drain(HANDLE pipe, std::string* out) {
+  char buffer[65536];
+  DWORD got;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) out->append(buffer, got);
+}
+
+}  // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options) {
+  RunResult result;
+  std::string exe = program;
+  if (exe.size() < 4 || exe.compare(exe.size() - 4, 4, ".exe") != 0) exe += ".exe";
+  std::string command = Quoted(exe);
+  for (const auto& arg : args) command += " " + Quoted(arg);
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE out_read, out_write, err_read, err_write;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 0) ||
+      !CreatePipe(&err_read, &err_write, &inherit, 0)) {
+    ADD_FAILURE() << "CreatePipe failed";
+    return result;
+  }
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                options.working_dir.empty() ? nullptr : options.working_dir.c_str(),
+                                &startup, &process);
+  CloseHandle(out_write);
+  CloseHandle(err_write);
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << exe;
+    CloseHandle(out_read);
+    CloseHandle(err_read);
+    return result;
+  }
+  std::thread errors(Drain, err_read, &result.err);
+  Drain(out_read, &result.out);
+  errors.join();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  // As a POSIX shell sees it: the low eight bits.
+  result.exit_status = static_cast<int>(code & 0xFF);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(out_read);
+  CloseHandle(err_read);
+  return result;
+}
+
+std::string BinDir() {
+  const char* dir = std::getenv("PERGOLT_BIN_DIR");
+  return dir != nullptr ? dir : PERGOLT_DEFAULT_BIN_DIR;
+}
+
+bool RunningAsRoot() { return false; }
+
+}  // namespace testsupport
