@@ -5,15 +5,32 @@ foreach(page pergolt pergolt-tool)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
 endforeach()
 
-install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/man/pergolt.1 ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES examples/example.img examples/example.cfg
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# Where bash-completion looks for the completion of a command of that name.
-install(FILES completion/pergolt-tool
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+if(WIN32)
+  # A ZIP to unpack anywhere: the programs, the manual pages as plain text,
+  # the README and the examples.
+  set(rendered)
+  foreach(page pergolt pergolt-tool)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.txt
+      COMMAND groff -man -Tascii -P-c -P-b -P-u ${CMAKE_BINARY_DIR}/man/${page}.1
+              > ${CMAKE_BINARY_DIR}/man/${page}.txt
+      DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1 VERBATIM)
+    list(APPEND rendered ${CMAKE_BINARY_DIR}/man/${page}.txt)
+  endforeach()
+  add_custom_target(manual_pages_as_text ALL DEPENDS ${rendered})
+  install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION .)
+  install(FILES ${rendered} README.md LICENSE CHANGELOG.md DESTINATION doc)
+  install(FILES examples/example.img examples/example.cfg DESTINATION examples)
+else()
+  install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/man/pergolt.1 ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES examples/example.img examples/example.cfg
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  # Where bash-completion looks for the completion of a command of that name.
+  install(FILES completion/pergolt-tool
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endif()
 
 if(PERGOLT_BUILD_TESTS)
   add_test(NAME manual_pages_render_without_warnings
@@ -24,7 +41,14 @@ if(PERGOLT_BUILD_TESTS)
                    ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)
 endif()
 
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 set(CPACK_PACKAGE_NAME pergolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "PERGOLT maintainers <maintainers@users.noreply.c-seed-8e4ecfbf.example>")
@@ -40,6 +64,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "companion/cli.h"
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -72,5 +73,5 @@ int main(int argc, char** argv) {
     companion::PrintCommandHelp(*command);
     return 0;
   }
-  return command->run(args);
+  return platform::ExitStatus(command->run(args));
 }
