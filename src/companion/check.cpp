@@ -27,8 +27,6 @@ struct KeyLine {
   const Field* field;  // null: no known key
 };
 
-std::string Quote(const std::string& text) { return "'" + Escaped(text) + "'"; }
-
 std::size_t Distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -96,7 +94,7 @@ struct Survey : textconfig::LineVisitor {
       Add(l.number, Severity::kWarning,
           "the line is longer than 255 characters: from character 256 on it is read as a line "
           "of its own, " +
-              becomes + ": " + Quote(shape.text));
+              becomes + ": " + Quoted(shape.text));
     }
     if (shape.kind == LineKind::kIgnored) {
       Add(l.number, Severity::kWarning,
@@ -108,7 +106,7 @@ struct Survey : textconfig::LineVisitor {
                 shape.comment != nullptr, KeyOf(shape.text, shape.head_end)};
     if (key.field == nullptr) {
       Add(l.number, Severity::kWarning,
-          "unknown key " + Quote(NameOf(key)) + Nearest(NameOf(key)) + "; the line is ignored");
+          "unknown key " + Quoted(NameOf(key)) + Nearest(NameOf(key)) + "; the line is ignored");
     }
     keys.push_back(key);
   }
@@ -206,7 +204,7 @@ std::vector<Diagnostic> CheckConfiguration(const std::string& file_name) {
     if (deciding != survey.keys.end() && deciding->has_comment && result == 1) {
       survey.Add(trace.line_number,
                  f.kind == FieldKind::kText ? Severity::kWarning : Severity::kNote,
-                 "the value ends where the comment starts: " + Quote(text));
+                 "the value ends where the comment starts: " + Quoted(text));
     }
     for (auto& d : CheckValue(f, text, result, trace.line_number)) {
       stopped = stopped || d.severity == Severity::kError;

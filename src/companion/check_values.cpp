@@ -11,8 +11,6 @@
 namespace companion {
 namespace {
 
-std::string Quote(const std::string& text) { return "'" + Escaped(text) + "'"; }
-
 // What the merge leaves of a callsign field's SSID byte when it stores the
 // field back without a new SSID.
 constexpr char kOldSsidReduced[] =
@@ -21,7 +19,7 @@ constexpr char kOldSsidReduced[] =
 std::string Stored(const Callsign& record, bool with_ssid) {
   char text[kCallsignTextSize];
   record.Format(text, with_ssid);
-  return Quote(text);
+  return Quoted(text);
 }
 
 struct Checker {
@@ -43,7 +41,7 @@ struct Checker {
     record.ssid = 0x80;  // marks an SSID that Parse leaves alone
     bool accepted = record.Parse(text.c_str()) == 1;
     if (chars.size() > kCallsignChars) {
-      Warn(where + Quote(chars) + " is longer than six characters: pergolt stores " +
+      Warn(where + Quoted(chars) + " is longer than six characters: pergolt stores " +
            Stored(record, false) + (alias ? "" : " with SSID 0"));
       return;
     }
@@ -52,13 +50,13 @@ struct Checker {
       std::size_t after = text.find_first_not_of(" \t\n\v\f\r", rest);
       if (after != std::string::npos) {
         Warn(where + "a blank ends the callsign: pergolt stores " + Stored(record, false) +
-             (alias ? "" : " with SSID 0") + " and ignores " + Quote(text.substr(rest)));
+             (alias ? "" : " with SSID 0") + " and ignores " + Quoted(text.substr(rest)));
       }
       return;
     }
     if (rest < text.size()) {
       if (alias) {
-        Warn(where + "the alias has no SSID: " + Quote(text.substr(rest)) + " is dropped");
+        Warn(where + "the alias has no SSID: " + Quoted(text.substr(rest)) + " is dropped");
       } else if (!accepted) {
         std::int32_t ssid = ascii::ParseDecimal(text.c_str() + rest + 1);
         Warn(where + "SSID " + std::to_string(ssid) + " is outside 0 to 15: pergolt stores " +
@@ -82,14 +80,14 @@ struct Checker {
       i = end + 1;
     }
     if (fields.empty()) {
-      Fail("the value " + Quote(value) +
+      Fail("the value " + Quoted(value) +
            " holds no callsign: pergolt stops here with \"Error: Reading path\" and writes "
            "nothing");
       return;
     }
     if (fields.size() > 8) {
       Warn(std::to_string(fields.size()) + " callsigns: those after the eighth (from " +
-           Quote(fields[8]) + ") are ignored");
+           Quoted(fields[8]) + ") are ignored");
     }
     if (passed_over) Note("empty places between commas are passed over");
     for (std::size_t i = 0; i < fields.size() && i < 8; ++i) {
@@ -116,7 +114,7 @@ struct Checker {
     auto stored = static_cast<std::uint32_t>(ascii::ParseDecimal(value.c_str())) & width_mask;
     std::string range = f.kind == FieldKind::kNumber8 ? "0 to 255" : "0 to 65535";
     if (digits == 0 || i < value.size()) {
-      Warn(Quote(value) + " is not a plain decimal number: pergolt stores " +
+      Warn(Quoted(value) + " is not a plain decimal number: pergolt stores " +
            std::to_string(stored));
       return;
     }
@@ -128,7 +126,7 @@ struct Checker {
       magnitude = magnitude * 10 + static_cast<std::uint32_t>(value[d] - '0');
     }
     if (huge || magnitude > width_mask || (negative && magnitude != 0)) {
-      Warn(Quote(value) + " is outside " + range + ": pergolt stores " + std::to_string(stored));
+      Warn(Quoted(value) + " is outside " + range + ": pergolt stores " + std::to_string(stored));
     }
   }
 };

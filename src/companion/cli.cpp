@@ -48,8 +48,10 @@ bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& 
       }
       args.output = argv[++i];
     } else {
-      Error("'" + std::string(command.name) + "' has no option " + word +
-            " (see 'pergolt-tool help " + command.name + "')");
+      std::string message(1, '\'');
+      message += command.name;
+      message += "' has no option " + word + " (see 'pergolt-tool help " + command.name + "')";
+      Error(message);
       return false;
     }
   }

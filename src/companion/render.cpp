@@ -106,6 +106,14 @@ std::string Escaped(const std::string& bytes) {
   return out;
 }
 
+std::string Quoted(const std::string& bytes) {
+  // Appended piece by piece: GCC 12 misreads "'" + temporary as overlapping.
+  std::string out(1, '\'');
+  out += Escaped(bytes);
+  out += '\'';
+  return out;
+}
+
 std::string Shown(const Field& f, const ConfigBlock& block, bool masked) {
   if (masked) return "********";
   std::string value = FieldValue(f, block);

@@ -34,6 +34,9 @@ std::string JsonString(const std::string& bytes);
 // Bytes with non-printable ones escaped as \xNN and backslashes doubled.
 std::string Escaped(const std::string& bytes);
 
+// The escaped bytes between single quotes, as messages quote a value.
+std::string Quoted(const std::string& bytes);
+
 // The fields in block order, for listings.
 std::vector<const Field*> FieldsInBlockOrder();
 

@@ -26,7 +26,8 @@ std::string Quoted(const std::string& arg) {
     out += c;
   }
   out.append(backslashes * 2, '\\');
-  return out + "\"";
+  out += '"';
+  return out;
 }
 
 void Drain(HANDLE pipe, std::string* out) {
@@ -43,7 +44,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   std::string exe = program;
   if (exe.size() < 4 || exe.compare(exe.size() - 4, 4, ".exe") != 0) exe += ".exe";
   std::string command = Quoted(exe);
-  for (const auto& arg : args) command += " " + Quoted(arg);
+  for (const auto& arg : args) {
+    command += ' ';
+    command += Quoted(arg);
+  }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE out_read, out_write, err_read, err_write;

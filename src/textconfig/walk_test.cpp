@@ -14,9 +14,14 @@ using textconfig::LineKind;
 struct Seen : textconfig::LineVisitor {
   void Visit(const textconfig::WalkedLine& l) override {
     static const char kKinds[] = "ECBIK";
-    lines += std::to_string(l.number) + (l.continued ? "+" : "") +
-             kKinds[static_cast<int>(l.shape.kind)] +
-             (l.comment_from ? "@" + std::to_string(l.comment_from) : "") + " ";
+    lines += std::to_string(l.number);
+    if (l.continued) lines += '+';
+    lines += kKinds[static_cast<int>(l.shape.kind)];
+    if (l.comment_from != 0) {
+      lines += '@';
+      lines += std::to_string(l.comment_from);
+    }
+    lines += ' ';
   }
   std::string lines;
 };
