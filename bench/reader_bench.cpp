@@ -2,8 +2,10 @@
 // the same bytes: splitting them into lines with memchr, and fgets. Compare
 // the ratios within one run; the absolute times of these machines are noise.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,24 +13,48 @@
 #include <string>
 
 #include "image/config_block.h"
+#include "image/fields.h"
 #include "merge/merge.h"
+#include "textconfig/line_reader.h"
 #include "textconfig/reader.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Set by any benchmark that could not do its work, so that the run fails
+// instead of reporting the time of doing nothing.
+bool failed = false;
+
+void Fail(benchmark::State& state, const std::string& why) {
+  failed = true;
+  state.SkipWithError(why.c_str());
 }
+
+bool Slurp(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return in.good() || in.eof();
+}
+
+// The generated files live in a folder of their own, removed at exit.
+const std::string& ScratchDir() {
+  static std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pergolt-bench-XXXXXX";
+    return mkdtemp(templ.data()) != nullptr ? templ : std::string();
+  }();
+  return dir;
+}
+
+std::string generated[3];
 
 // A configuration of about `size` bytes: comments, block comments and key
 // lines of ordinary lengths, none of them the key that a scan looks for.
+// Empty when the file cannot be made.
 const std::string& ConfigOfSize(std::size_t size) {
-  static std::string files[3];
   int slot = size <= 1024 ? 0 : size <= 65536 ? 1 : 2;
-  if (!files[slot].empty()) return files[slot];
-  std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                     "/pergolt-bench-" + std::to_string(size) + ".cfg";
+  if (!generated[slot].empty() || ScratchDir().empty()) return generated[slot];
+  std::string path = ScratchDir() + "/" + std::to_string(size) + ".cfg";
   std::mt19937 random(size);
   std::string text;
   static const char* const kLines[] = {
@@ -42,49 +68,138 @@ const std::string& ConfigOfSize(std::size_t size) {
   };
   while (text.size() < size) text += kLines[random() % 7];
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
-  files[slot] = path;
-  return files[slot];
+  if (out == nullptr) return generated[slot];
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::remove(path.c_str());
+    return generated[slot];
+  }
+  generated[slot] = path;
+  return generated[slot];
 }
 
+// The path of a generated file, or empty after failing the benchmark.
+const std::string& ConfigFor(benchmark::State& state) {
+  const std::string& path = ConfigOfSize(static_cast<std::size_t>(state.range(0)));
+  if (path.empty()) Fail(state, "cannot write a configuration file of that size");
+  return path;
+}
+
+// A lookup that finds nothing measures nothing: the example must be there.
+bool ExampleReadable(benchmark::State& state) {
+  std::FILE* in = std::fopen(PERGOLT_EXAMPLE_CFG, "rb");
+  if (in == nullptr) {
+    Fail(state, "cannot open " PERGOLT_EXAMPLE_CFG);
+    return false;
+  }
+  std::fclose(in);
+  return true;
+}
+
+void RemoveGenerated() {
+  for (const std::string& path : generated) {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+  if (!ScratchDir().empty()) rmdir(ScratchDir().c_str());
+}
+
+// The last key the merge reads, and the first.
+constexpr const image::Field& kLastText = image::kFields[image::IndexOfKey("Beacon3Text")];
+constexpr const image::Field& kCallsign = image::kFields[image::kCallsignField];
+
 void BM_LookupInExample(benchmark::State& state) {
-  char value[257];
+  if (!ExampleReadable(state)) return;
+  char value[image::kValueBufferSize];
   for (auto _ : state) {
-    int r = textconfig::GetProfileText("", "Beacon3Text", "", value, 70, PERGOLT_EXAMPLE_CFG);
+    int r = textconfig::GetProfileText("", kLastText.key, "", value, kLastText.lookup_size,
+                                       PERGOLT_EXAMPLE_CFG);
     benchmark::DoNotOptimize(r);
   }
 }
 BENCHMARK(BM_LookupInExample);
 
+// The example image's block, which each merge starts from afresh.
+bool ExampleBlock(benchmark::State& state, image::ConfigBlock& block) {
+  std::string image;
+  if (!ExampleReadable(state)) return false;
+  if (!Slurp(PERGOLT_EXAMPLE_IMG, image) ||
+      image.size() < image::kBlockOffset + image::kBlockSize) {
+    Fail(state, "cannot read " PERGOLT_EXAMPLE_IMG);
+    return false;
+  }
+  std::memcpy(block.bytes, image.data() + image::kBlockOffset, image::kBlockSize);
+  return true;
+}
+
 void BM_MergeExample(benchmark::State& state) {
-  std::string image = Slurp(PERGOLT_EXAMPLE_IMG);
-  ConfigBlock original;
-  std::memcpy(original.bytes, image.data() + kBlockOffset, kBlockSize);
+  image::ConfigBlock original;
+  if (!ExampleBlock(state, original)) return;
   for (auto _ : state) {
-    ConfigBlock block = original;
-    benchmark::DoNotOptimize(MergeConfiguration(PERGOLT_EXAMPLE_CFG, block, nullptr));
+    image::ConfigBlock block = original;
+    benchmark::DoNotOptimize(merge::MergeConfiguration(PERGOLT_EXAMPLE_CFG, block, nullptr));
   }
 }
 BENCHMARK(BM_MergeExample);
 
+// The same merge over the configuration read once into memory.
+void BM_MergeExampleFromMemory(benchmark::State& state) {
+  image::ConfigBlock original;
+  std::string config;
+  if (!ExampleBlock(state, original)) return;
+  if (!Slurp(PERGOLT_EXAMPLE_CFG, config)) {
+    Fail(state, "cannot read " PERGOLT_EXAMPLE_CFG);
+    return;
+  }
+  const auto source = textconfig::Source::Memory(config.data(), config.size());
+  for (auto _ : state) {
+    image::ConfigBlock block = original;
+    benchmark::DoNotOptimize(merge::MergeConfiguration(source, block, nullptr));
+  }
+}
+BENCHMARK(BM_MergeExampleFromMemory);
+
 // A lookup of a key that no line sets reads the whole file.
 void BM_ReaderFullScan(benchmark::State& state) {
-  const std::string& path = ConfigOfSize(static_cast<std::size_t>(state.range(0)));
-  char value[257];
+  const std::string& path = ConfigFor(state);
+  if (path.empty()) return;
+  char value[image::kValueBufferSize];
   for (auto _ : state) {
-    int r = textconfig::GetProfileText("", "DigipeaterCallsign", "", value, 256, path.c_str());
+    int r = textconfig::GetProfileText("", kCallsign.key, "", value, kCallsign.lookup_size,
+                                       path.c_str());
     benchmark::DoNotOptimize(r);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_ReaderFullScan)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 
+void BM_ReaderFullScanFromMemory(benchmark::State& state) {
+  const std::string& path = ConfigFor(state);
+  if (path.empty()) return;
+  std::string text;
+  if (!Slurp(path, text)) {
+    Fail(state, "cannot read " + path);
+    return;
+  }
+  const auto source = textconfig::Source::Memory(text.data(), text.size());
+  char value[image::kValueBufferSize];
+  for (auto _ : state) {
+    int r = textconfig::GetProfileText("", kCallsign.key, "", value, kCallsign.lookup_size, source);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ReaderFullScanFromMemory)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
+
 void BM_BaselineMemchr(benchmark::State& state) {
-  const std::string& path = ConfigOfSize(static_cast<std::size_t>(state.range(0)));
+  const std::string& path = ConfigFor(state);
+  if (path.empty()) return;
   static char buffer[1 << 16];
   for (auto _ : state) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+      Fail(state, "cannot open " + path);
+      break;
+    }
     std::size_t lines = 0, got;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
       for (const char* p = buffer;
@@ -100,10 +215,15 @@ void BM_BaselineMemchr(benchmark::State& state) {
 BENCHMARK(BM_BaselineMemchr)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 
 void BM_BaselineFgets(benchmark::State& state) {
-  const std::string& path = ConfigOfSize(static_cast<std::size_t>(state.range(0)));
-  char line[256];
+  const std::string& path = ConfigFor(state);
+  if (path.empty()) return;
+  char line[textconfig::kLineBufferSize];
   for (auto _ : state) {
     std::FILE* in = std::fopen(path.c_str(), "r");
+    if (in == nullptr) {
+      Fail(state, "cannot open " + path);
+      break;
+    }
     std::size_t lines = 0;
     while (std::fgets(line, sizeof line, in) != nullptr) ++lines;
     std::fclose(in);
@@ -115,4 +235,11 @@ BENCHMARK(BM_BaselineFgets)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveGenerated();
+  return failed ? 1 : 0;
+}

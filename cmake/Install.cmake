@@ -1,9 +1,33 @@
-# Install rules and the Debian package. The version is the project's one.
+# Install rules and the packages. The version is the project's one.
 include(GNUInstallDirs)
 
+option(PERGOLT_DEBIAN_PACKAGE
+       "Lay the install out as the Debian package has it (configure with the package preset)" OFF)
+
+# Directories that the install makes are 0755 whatever the umask of the one
+# who installs; installed files are 0644 or, for programs, 0755.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Compresses a file as Debian wants it: best compression, neither the name
+# nor the time inside, so that each build gives the same bytes.
+function(pergolt_gzip from to)
+  add_custom_command(OUTPUT ${to} COMMAND gzip -9nc ${from} > ${to} DEPENDS ${from} VERBATIM)
+endfunction()
+
+# The manual pages name the folders of the install they belong to.
+if(WIN32)
+  set(PERGOLT_EXAMPLES_DIR "examples")
+else()
+  set(PERGOLT_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DOCDIR}/examples")
+endif()
 foreach(page pergolt pergolt-tool)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
 endforeach()
+
+set(CPACK_PACKAGE_NAME pergolt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "PERGOLT maintainers <maintainers@users.noreply.c-seed-8e4ecfbf.example>")
 
 if(WIN32)
   # A ZIP to unpack anywhere: the programs, the manual pages as plain text,
@@ -21,10 +45,22 @@ if(WIN32)
   install(FILES ${rendered} README.md LICENSE CHANGELOG.md DESTINATION doc)
   install(FILES examples/example.img examples/example.cfg DESTINATION examples)
 else()
+  set(compressed)
+  foreach(page pergolt pergolt-tool)
+    pergolt_gzip(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+    list(APPEND compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  endforeach()
+  add_custom_target(compressed_manual_pages ALL DEPENDS ${compressed})
   install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_BINARY_DIR}/man/pergolt.1 ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(PERGOLT_DEBIAN_PACKAGE)
+    # LICENSE's text is in the copyright file there, CHANGELOG.md is
+    # changelog.gz.
+    include(${CMAKE_CURRENT_LIST_DIR}/Debian.cmake)
+  else()
+    install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
   install(FILES examples/example.img examples/example.cfg
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   # Where bash-completion looks for the completion of a command of that name.
@@ -36,6 +72,9 @@ if(PERGOLT_BUILD_TESTS)
   add_test(NAME manual_pages_render_without_warnings
            COMMAND sh ${PROJECT_SOURCE_DIR}/man/lint.sh ${CMAKE_BINARY_DIR}/man/pergolt.1
                    ${CMAKE_BINARY_DIR}/man/pergolt-tool.1)
+  add_test(NAME manual_page_documents_every_json_key
+           COMMAND python3 ${PROJECT_SOURCE_DIR}/man/json_keys_test.py
+                   ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/companion)
   add_test(NAME bash_completion_offers_commands_options_and_files
            COMMAND bash ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
                    ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)
@@ -47,11 +86,8 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 endif()
-set(CPACK_PACKAGE_NAME pergolt)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "PERGOLT maintainers <maintainers@users.noreply.c-seed-8e4ecfbf.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configure TALVEN 1.9 digipeater firmware images")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "pergolt sets the parameter block of a TALVEN 1.9 digipeater firmware image\n\
@@ -62,7 +98,16 @@ applies one.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(DEFINED PERGOLT_DEBIAN_RELEASE)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${PERGOLT_DEBIAN_RELEASE})
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# Read by cpack itself, which refuses a Debian package from a build that was
+# not laid out for one.
+set(CPACK_PERGOLT_DEBIAN_PACKAGE ${PERGOLT_DEBIAN_PACKAGE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackChecks.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CPackPermissions.cmake)
 include(CPack)

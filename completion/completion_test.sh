@@ -1,32 +1,81 @@
 #!/usr/bin/env bash
-# Completes words as bash would and compares the candidates.
+# Completes words as bash hands them to the completion (quotes and
+# backslashes as typed) and compares the candidates, in a folder of names
+# with blanks, quotes and glob characters.
 set -u
 source "$1"
+function=$(complete -p pergolt-tool | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+if [[ -z $function ]]; then
+  echo "FAIL: no completion function is registered for pergolt-tool"
+  exit 1
+fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cd "$dir" && touch my.img my.cfg
-failures=0
+cd "$dir" || exit 1
+touch -- "my image.img" my.cfg "it's.cfg" 'q"x.cfg' 'a*b.img' ab.img '[x].img' -dash.cfg
+mkdir "sub dir"
+
+passed=0
+failed=0
+# expect WANT WORD...: WANT holds the candidates in sorted order, each ended
+# by "|"; the last WORD is the one being completed.
 expect() {
   local want=$1
   shift
   COMP_WORDS=("$@")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE="$*"
+  COMP_POINT=${#COMP_LINE}
   COMPREPLY=()
-  _pergolt_tool
-  local got
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
-  if [[ $got != "$want" ]]; then
-    echo "FAIL: '${COMP_WORDS[*]}' gave '$got', expected '$want'"
-    failures=$((failures + 1))
+  "$function" pergolt-tool "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got=""
+  if ((${#COMPREPLY[@]})); then
+    got=$(printf '%s|\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr -d '\n')
+  fi
+  if [[ $got == "$want" ]]; then
+    passed=$((passed + 1))
+  else
+    printf 'FAIL: %q gave %q, expected %q\n' "${COMP_WORDS[*]}" "$got" "$want"
+    failed=$((failed + 1))
   fi
 }
-expect "show " pergolt-tool sh
-expect "--help --version " pergolt-tool --
-expect "--help --json --reveal-secrets " pergolt-tool show --
-expect "--help --output -o " pergolt-tool export -
-expect "--backup " pergolt-tool apply --b
-expect "my.cfg my.img " pergolt-tool diff my
-expect "my.cfg " pergolt-tool check my.c
-expect "check " pergolt-tool help ch
-if ((failures)); then exit 1; fi
-echo "completion: 8 passed, 0 failed"
+
+# Commands and options.
+expect "show|" pergolt-tool sh
+expect "--help|--version|" pergolt-tool --
+expect "--help|--json|--reveal-secrets|" pergolt-tool show --
+expect "--help|--output|-o|" pergolt-tool export -
+expect "--backup|" pergolt-tool apply --b
+# After help, command names and nothing else.
+expect "apply|check|diff|export|help|show|" pergolt-tool help ""
+expect "check|" pergolt-tool help ch
+expect "" pergolt-tool help show ""
+expect "" pergolt-tool help my
+# Names with blanks, quotes and glob characters come back whole.
+expect "my image.img|my.cfg|" pergolt-tool diff my
+expect "my image.img|" pergolt-tool diff 'my\ i'
+expect "my image.img|" pergolt-tool diff "'my i"
+expect "my image.img|" pergolt-tool diff '"my i'
+expect "it's.cfg|" pergolt-tool check it
+expect "it's.cfg|" pergolt-tool check "it\\'"
+expect "it's.cfg|" pergolt-tool check "\"it's"
+expect 'q"x.cfg|' pergolt-tool check 'q\"'
+expect 'q"x.cfg|' pergolt-tool check "'q\""
+expect "a*b.img|" pergolt-tool show 'a*'
+expect "a*b.img|" pergolt-tool show 'a\*'
+expect "" pergolt-tool show '*'
+expect "" pergolt-tool show 'a?'
+expect "[x].img|" pergolt-tool show '['
+expect "sub dir|" pergolt-tool show sub
+expect "--help|--reveal-secrets|" pergolt-tool check -
+# After "--" only files, even for a word that looks like an option.
+expect "-dash.cfg|" pergolt-tool apply -- -d
+expect "" pergolt-tool show -- --j
+# An option's value is a file name: -o FILE, --output FILE, --output=FILE.
+expect "my image.img|my.cfg|" pergolt-tool export -o my
+expect "my image.img|my.cfg|" pergolt-tool export --output my
+expect "my image.img|my.cfg|" pergolt-tool export --output = my
+expect "-dash.cfg|" pergolt-tool export -o -
+
+echo "completion: $passed passed, $failed failed"
+((failed == 0))

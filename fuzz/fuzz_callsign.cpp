@@ -1,21 +1,21 @@
 // Arbitrary texts and bytes through the callsign record and the path list.
 #include <cstring>
 
+#include "ascii/ascii.h"
 #include "callsign/callsign.h"
 #include "callsign/path_list.h"
 #include "fuzz_support.h"
-#include "textconfig/ascii.h"
 
 namespace {
 
 void CheckParse(const char* text, const std::uint8_t* start) {
-  Callsign record;
-  std::memcpy(&record, start, kCallsignBytes);
-  Callsign before = record;
+  callsign::Callsign record;
+  std::memcpy(&record, start, callsign::kCallsignBytes);
+  callsign::Callsign before = record;
   int result = record.Parse(text);
   REQUIRE(result == 0 || result == 1);
   if (text[0] == '\0') {
-    REQUIRE(result == 0 && std::memcmp(&record, &before, kCallsignBytes) == 0);
+    REQUIRE(result == 0 && std::memcmp(&record, &before, callsign::kCallsignBytes) == 0);
     return;
   }
   for (std::uint8_t c : record.call) {
@@ -24,55 +24,57 @@ void CheckParse(const char* text, const std::uint8_t* start) {
     REQUIRE(c != '-' && c != '\0');
   }
   if (result == 1) {
-    REQUIRE((record.ssid & ~kSsidBits) == kSsidBase);
+    REQUIRE((record.ssid & ~callsign::kSsidBits) == callsign::kSsidBase);
   } else {
     REQUIRE(record.ssid == before.ssid);
   }
 }
 
-void CheckFormat(const Callsign& record) {
-  char text[kCallsignTextSize + 8];
+void CheckFormat(const callsign::Callsign& record) {
+  char text[callsign::kCallsignTextSize + 8];
   std::memset(text, '#', sizeof text);
   REQUIRE(record.Format(text, true) == text);
-  REQUIRE(std::strlen(text) <= kCallsignTextSize - 1);
-  for (std::size_t i = kCallsignTextSize; i < sizeof text; ++i) REQUIRE(text[i] == '#');
+  REQUIRE(std::strlen(text) <= callsign::kCallsignTextSize - 1);
+  for (std::size_t i = callsign::kCallsignTextSize; i < sizeof text; ++i) REQUIRE(text[i] == '#');
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kPathListBytes) return 0;
+  if (size < callsign::kPathListBytes) return 0;
   // The first 57 bytes are a list (and records), the rest is text.
   const std::uint8_t* bytes = data;
   char text[1024];
-  std::size_t length =
-      size - kPathListBytes < sizeof text - 1 ? size - kPathListBytes : sizeof text - 1;
-  std::memcpy(text, data + kPathListBytes, length);
+  std::size_t length = size - callsign::kPathListBytes < sizeof text - 1
+                           ? size - callsign::kPathListBytes
+                           : sizeof text - 1;
+  std::memcpy(text, data + callsign::kPathListBytes, length);
   text[length] = '\0';
   length = std::strlen(text);
 
   CheckParse(text, bytes);
-  Callsign loaded;
+  callsign::Callsign loaded;
   loaded.Load(bytes);
-  REQUIRE((loaded.ssid & ~kSsidBits) == 0);
+  REQUIRE((loaded.ssid & ~callsign::kSsidBits) == 0);
   CheckFormat(loaded);
-  Callsign raw;
-  std::memcpy(&raw, bytes, kCallsignBytes);
+  callsign::Callsign raw;
+  std::memcpy(&raw, bytes, callsign::kCallsignBytes);
   CheckFormat(raw);
 
-  PathList list;
-  std::memcpy(&list, bytes, kPathListBytes);
-  char formatted[kPathTextSize + 8];
+  callsign::PathList list;
+  std::memcpy(&list, bytes, callsign::kPathListBytes);
+  char formatted[callsign::kPathTextSize + 8];
   std::memset(formatted, '#', sizeof formatted);
-  int has_entries = FormatPathList(list, formatted);
+  int has_entries = callsign::FormatPathList(list, formatted);
   REQUIRE(has_entries == (list.entries[0].call[0] != 0 ? 1 : 0));
-  REQUIRE(std::strlen(formatted) <= kPathTextSize - 1);
-  for (std::size_t i = kPathTextSize; i < sizeof formatted; ++i) REQUIRE(formatted[i] == '#');
+  REQUIRE(std::strlen(formatted) <= callsign::kPathTextSize - 1);
+  for (std::size_t i = callsign::kPathTextSize; i < sizeof formatted; ++i)
+    REQUIRE(formatted[i] == '#');
 
-  PathList parsed = list;
+  callsign::PathList parsed = list;
   char split[sizeof text];
   std::memcpy(split, text, length + 1);
-  int filled = ParsePathList(split, parsed);
+  int filled = callsign::ParsePathList(split, parsed);
   bool has_field = std::strspn(text, ",") < length;
   REQUIRE(filled == (has_field ? 1 : 0));
   if (filled == 0) REQUIRE(std::strcmp(split, text) == 0);
@@ -84,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++fields;
     while (*p != '\0' && *p != ',') ++p;
   }
-  for (std::size_t i = 0; i < kPathEntries; ++i) {
+  for (std::size_t i = 0; i < callsign::kPathEntries; ++i) {
     if (i >= fields) {
       // Entries not filled are cleared but keep their SSID bytes.
-      REQUIRE(std::memcmp(parsed.entries[i].call, "\0\0\0\0\0\0", kCallsignChars) == 0);
+      REQUIRE(std::memcmp(parsed.entries[i].call, "\0\0\0\0\0\0", callsign::kCallsignChars) == 0);
       REQUIRE(parsed.entries[i].ssid == list.entries[i].ssid);
     }
   }

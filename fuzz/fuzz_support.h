@@ -1,6 +1,7 @@
 // Shared by the fuzz targets: a property check that stops the run with a
-// message, and one scratch file that each input is written to, since the
-// reader and the merge read files by name.
+// message, the configuration text an input stands for, and one scratch file
+// for the sample of inputs that is read from a file too, to hold the file
+// and the memory source to the same answers.
 #ifndef PERGOLT_FUZZ_FUZZ_SUPPORT_H_
 #define PERGOLT_FUZZ_FUZZ_SUPPORT_H_
 
@@ -11,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "textconfig/line_reader.h"
 
 #define REQUIRE(condition)                                                                  \
   do {                                                                                      \
@@ -41,6 +45,32 @@ inline void WriteScratch(const std::uint8_t* data, std::size_t size) {
   REQUIRE(fd >= 0);
   REQUIRE(write(fd, data, size) == static_cast<ssize_t>(size));
   close(fd);
+}
+
+// The configuration text of an input: its bytes, or, for an input that
+// begins with 0xFF, its bytes from the third on behind comment lines that
+// put them around the end of the reader's first or second 64 KiB chunk, as
+// the second byte says. Short inputs so reach what only long files meet; the
+// comment lines are long so that few lines pass before them.
+inline std::string TextOf(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || data[0] != 0xFF) return std::string(reinterpret_cast<const char*>(data), size);
+  constexpr std::size_t kChunk = textconfig::kChunkSize;
+  constexpr std::size_t kPadLine = textconfig::kLineBufferSize - 1;
+  const std::size_t around = (data[1] & 0x80) != 0 ? 2 * kChunk : kChunk;
+  const std::size_t pad = around - 64 + (data[1] & 0x7F);
+  std::string text;
+  text.reserve(pad + size);
+  while (text.size() + kPadLine <= pad) text += "//" + std::string(kPadLine - 3, '-') + '\n';
+  text.append(pad - text.size(), '\n');
+  text.append(reinterpret_cast<const char*>(data + 2), size - 2);
+  return text;
+}
+
+// One input in sixteen, chosen by its bytes so that a crash reproduces.
+inline bool Sampled(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size && i < 64; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return ((hash ^ static_cast<std::uint32_t>(size)) & 15u) == 0;
 }
 
 // Takes bytes from the front of the input, as a simple splitter.

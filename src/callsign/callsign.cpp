@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "textconfig/ascii.h"
+#include "ascii/ascii.h"
+
+namespace callsign {
 
 void Callsign::Load(const std::uint8_t* field) {
   std::memcpy(call, field, kCallsignChars);
@@ -19,14 +21,30 @@ std::uint8_t* Callsign::Store(std::uint8_t* field, int width) const {
   return field;
 }
 
-char* Callsign::Format(char* text, bool with_ssid) const {
+namespace {
+
+// The characters' count up to the first blank. A zero byte does not end the
+// copy, so that an SSID goes behind all of them: the text then simply ends
+// at the zero.
+std::size_t CopyCharacters(const std::uint8_t* chars, char* text) {
   std::size_t n = 0;
-  // A zero byte does not end the copy: the text then simply ends there.
-  while (n < kCallsignChars && !ascii::IsBlank(static_cast<char>(call[n]))) {
-    text[n] = static_cast<char>(call[n]);
+  while (n < kCallsignChars && !ascii::IsBlank(static_cast<char>(chars[n]))) {
+    text[n] = static_cast<char>(chars[n]);
     ++n;
   }
   text[n] = '\0';
+  return n;
+}
+
+}  // namespace
+
+char* FormatCharacters(const std::uint8_t* chars, char* text) {
+  CopyCharacters(chars, text);
+  return text;
+}
+
+char* Callsign::Format(char* text, bool with_ssid) const {
+  std::size_t n = CopyCharacters(call, text);
   int number = SsidNumber();
   if (with_ssid && number != 0) {
     text[n++] = '-';
@@ -37,25 +55,31 @@ char* Callsign::Format(char* text, bool with_ssid) const {
   return text;
 }
 
+CallsignText SplitCallsignText(const char* text) {
+  CallsignText parts{0, 0, nullptr};
+  while (text[parts.length] != '\0' && text[parts.length] != '-' &&
+         !ascii::IsBlank(text[parts.length])) {
+    ++parts.length;
+  }
+  parts.taken = parts.length < kCallsignChars ? parts.length : kCallsignChars;
+  // A seventh character, like a blank, ends the callsign: no SSID then.
+  if (text[parts.taken] == '-') parts.ssid = text + parts.taken + 1;
+  return parts;
+}
+
 int Callsign::Parse(const char* text) {
   if (text[0] == '\0') return 0;
-  const char* cursor = text;
-  bool stopped = false;
+  CallsignText parts = SplitCallsignText(text);
   for (std::size_t i = 0; i < kCallsignChars; ++i) {
-    char c = *cursor;
-    if (stopped || c == '\0' || c == '-' || ascii::IsBlank(c)) {
-      stopped = true;
-      call[i] = ' ';
-    } else {
-      call[i] = static_cast<std::uint8_t>(ascii::ToUpper(c));
-      ++cursor;
-    }
+    call[i] = i < parts.taken ? static_cast<std::uint8_t>(ascii::ToUpper(text[i])) : ' ';
   }
   std::int32_t number = 0;
-  if (*cursor == '-') {
-    number = ascii::ParseDecimal(cursor + 1);
-    if (number < 0 || number > 15) return 0;
+  if (parts.ssid != nullptr) {
+    number = ascii::ParseDecimal(parts.ssid);
+    if (number < 0 || number > kMaxSsid) return 0;
   }
-  ssid = static_cast<std::uint8_t>(kSsidBase | (number << 1));
+  ssid = SsidByte(number);
   return 1;
 }
+
+}  // namespace callsign

@@ -11,15 +11,15 @@ namespace {
 
 using testsupport::Escaped;
 
-std::string Bytes(const Callsign& c) {
-  return std::string(reinterpret_cast<const char*>(c.call), kCallsignChars) +
+std::string Bytes(const callsign::Callsign& c) {
+  return std::string(reinterpret_cast<const char*>(c.call), callsign::kCallsignChars) +
          static_cast<char>(c.ssid);
 }
 
-Callsign Make(const std::string& seven) {
-  Callsign c;
-  std::memcpy(c.call, seven.data(), kCallsignChars);
-  c.ssid = static_cast<std::uint8_t>(seven[kCallsignChars]);
+callsign::Callsign Make(const std::string& seven) {
+  callsign::Callsign c;
+  std::memcpy(c.call, seven.data(), callsign::kCallsignChars);
+  c.ssid = static_cast<std::uint8_t>(seven[callsign::kCallsignChars]);
   return c;
 }
 
@@ -55,7 +55,7 @@ TEST(CallsignTest, Parse) {
       {"AB\tCD-5", 1, "AB    \x60"},
   };
   for (const auto& c : cases) {
-    Callsign record = Make(kBefore);
+    callsign::Callsign record = Make(kBefore);
     EXPECT_EQ(record.Parse(c.text), c.result) << "'" << c.text << "'";
     EXPECT_EQ(Escaped(Bytes(record)), Escaped(c.bytes)) << "'" << c.text << "'";
   }
@@ -81,19 +81,29 @@ TEST(CallsignTest, Format) {
       {"\xE4\xF6    \x62", "\xE4\xF6-1", "\xE4\xF6"},
   };
   for (const auto& c : cases) {
-    Callsign record = Make(c.bytes);
-    char text[kCallsignTextSize + 4];
+    callsign::Callsign record = Make(c.bytes);
+    char text[callsign::kCallsignTextSize + 4];
     std::memset(text, '#', sizeof text);
     EXPECT_EQ(record.Format(text, true), text);
     EXPECT_STREQ(text, c.with_ssid) << Escaped(c.bytes);
-    for (std::size_t i = kCallsignTextSize; i < sizeof text; ++i) EXPECT_EQ(text[i], '#');
+    for (std::size_t i = callsign::kCallsignTextSize; i < sizeof text; ++i) EXPECT_EQ(text[i], '#');
     EXPECT_STREQ(record.Format(text, false), c.without_ssid) << Escaped(c.bytes);
+    // The characters alone, from the bytes as a field holds them, in no more
+    // than their own room and a terminator.
+    char chars[callsign::kCallsignChars + 1 + 4];
+    std::memset(chars, '#', sizeof chars);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(callsign::FormatCharacters(bytes, chars), chars);
+    EXPECT_STREQ(chars, c.without_ssid) << Escaped(c.bytes);
+    for (std::size_t i = callsign::kCallsignChars + 1; i < sizeof chars; ++i) {
+      EXPECT_EQ(chars[i], '#');
+    }
   }
 }
 
 TEST(CallsignTest, LoadKeepsOnlyTheSsidBits) {
   const std::uint8_t field[7] = {'A', 'B', '1', 'C', 'D', ' ', 0xEF};
-  Callsign record;
+  callsign::Callsign record;
   record.Load(field);
   EXPECT_EQ(Escaped(Bytes(record)), Escaped(std::string("AB1CD \x0E", 7)));
   std::uint8_t out[8] = {0, 0, 0, 0, 0, 0, 0, 0x55};
@@ -103,7 +113,7 @@ TEST(CallsignTest, LoadKeepsOnlyTheSsidBits) {
 }
 
 TEST(CallsignTest, StoreByWidth) {
-  Callsign record = Make("AB1CD \x6E");
+  callsign::Callsign record = Make("AB1CD \x6E");
   std::uint8_t field[8];
   std::memset(field, 0x55, sizeof field);
   EXPECT_EQ(record.Store(field, 6), field);
@@ -115,9 +125,28 @@ TEST(CallsignTest, StoreByWidth) {
 }
 
 TEST(CallsignTest, NewRecordIsEmpty) {
-  Callsign record;
+  callsign::Callsign record;
   EXPECT_EQ(Bytes(record), std::string(7, '\0'));
   EXPECT_TRUE(record.Empty());
+}
+
+// Where Parse's reading of a text divides it; Parse itself goes by it.
+TEST(CallsignTest, SplitShowsWhereTheSsidStarts) {
+  static const struct {
+    const char* text;
+    std::size_t length, taken;
+    long ssid_at;  // -1: no SSID
+  } cases[] = {
+      {"AB1CD-7x", 5, 5, 6},   {"ABCDEF-3", 6, 6, 7},    {"ABCDEFGH-3", 8, 6, -1},
+      {"AB CD-5", 2, 2, -1},   {"-3", 0, 0, 1},          {"", 0, 0, -1},
+      {"RELAY-2-16", 5, 5, 6}, {"\"AB1CD-7\"", 6, 6, 7},
+  };
+  for (const auto& c : cases) {
+    callsign::CallsignText parts = callsign::SplitCallsignText(c.text);
+    EXPECT_EQ(parts.length, c.length) << c.text;
+    EXPECT_EQ(parts.taken, c.taken) << c.text;
+    EXPECT_EQ(parts.ssid == nullptr ? -1 : parts.ssid - c.text, c.ssid_at) << c.text;
+  }
 }
 
 }  // namespace

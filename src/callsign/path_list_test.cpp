@@ -12,15 +12,15 @@ namespace {
 
 using testsupport::Escaped;
 
-std::string Bytes(const PathList& list) {
-  return std::string(reinterpret_cast<const char*>(&list), kPathListBytes);
+std::string Bytes(const callsign::PathList& list) {
+  return std::string(reinterpret_cast<const char*>(&list), callsign::kPathListBytes);
 }
 
 // A list whose every byte is marked, so that untouched bytes show.
-PathList Marked() {
-  PathList list;  // all zero
-  for (std::size_t i = 0; i < kPathEntries; ++i) {
-    std::memset(list.entries[i].call, 'Q', kCallsignChars);
+callsign::PathList Marked() {
+  callsign::PathList list;  // all zero
+  for (std::size_t i = 0; i < callsign::kPathEntries; ++i) {
+    std::memset(list.entries[i].call, 'Q', callsign::kCallsignChars);
     list.entries[i].ssid = static_cast<std::uint8_t>(0x40 + i);
   }
   list.terminator = 0x99;
@@ -32,8 +32,8 @@ PathList Marked() {
 std::string Expected(std::initializer_list<std::string> entries, std::uint8_t terminator = 0) {
   std::string out;
   for (const auto& e : entries) out += e;
-  for (std::size_t i = entries.size(); i < kPathEntries; ++i) {
-    out += std::string(kCallsignChars, '\0') + static_cast<char>(0x40 + i);
+  for (std::size_t i = entries.size(); i < callsign::kPathEntries; ++i) {
+    out += std::string(callsign::kCallsignChars, '\0') + static_cast<char>(0x40 + i);
   }
   return out + static_cast<char>(terminator);
 }
@@ -62,20 +62,20 @@ TEST(PathListTest, Parse) {
                  "G     \x60", "H     \x60"})},
   };
   for (const auto& c : cases) {
-    PathList list = Marked();
+    callsign::PathList list = Marked();
     char text[300];
     std::strcpy(text, c.text);
-    EXPECT_EQ(ParsePathList(text, list), c.result) << "'" << c.text << "'";
+    EXPECT_EQ(callsign::ParsePathList(text, list), c.result) << "'" << c.text << "'";
     EXPECT_EQ(Escaped(Bytes(list)), Escaped(c.bytes)) << "'" << c.text << "'";
   }
 }
 
 TEST(PathListTest, ParseWithoutFieldsClearsCharactersAndKeepsTheText) {
   for (const char* input : {"", ",", ",,,"}) {
-    PathList list = Marked();
+    callsign::PathList list = Marked();
     char text[8];
     std::strcpy(text, input);
-    EXPECT_EQ(ParsePathList(text, list), 0) << "'" << input << "'";
+    EXPECT_EQ(callsign::ParsePathList(text, list), 0) << "'" << input << "'";
     EXPECT_STREQ(text, input);
     EXPECT_EQ(Escaped(Bytes(list)), Escaped(Expected({}, 0x99))) << "'" << input << "'";
   }
@@ -97,24 +97,24 @@ TEST(PathListTest, Format) {
       {std::string(7, '\0') + entry("AB1CD \x60"), 0, ""},
   };
   for (const auto& c : cases) {
-    PathList list;  // all zero
+    callsign::PathList list;  // all zero
     std::memcpy(&list, c.bytes.data(), c.bytes.size());
-    char text[kPathTextSize];
-    EXPECT_EQ(FormatPathList(list, text), c.result) << Escaped(c.bytes);
+    char text[callsign::kPathTextSize];
+    EXPECT_EQ(callsign::FormatPathList(list, text), c.result) << Escaped(c.bytes);
     EXPECT_STREQ(text, c.text) << Escaped(c.bytes);
   }
 }
 
 TEST(PathListTest, LongestListIgnoresTheTerminator) {
-  PathList list;
+  callsign::PathList list;
   for (auto& e : list.entries) {
-    std::memcpy(e.call, "ABCDEF", kCallsignChars);
+    std::memcpy(e.call, "ABCDEF", callsign::kCallsignChars);
     e.ssid = 0x7E;
   }
   list.terminator = 0xAB;
-  char text[kPathTextSize];
+  char text[callsign::kPathTextSize];
   std::memset(text, '#', sizeof text);
-  EXPECT_EQ(FormatPathList(list, text), 1);
+  EXPECT_EQ(callsign::FormatPathList(list, text), 1);
   std::string expected = "ABCDEF-15";
   for (int i = 1; i < 8; ++i) expected += ",ABCDEF-15";
   EXPECT_EQ(expected.size(), 79u);
@@ -126,25 +126,50 @@ TEST(PathListTest, FormatThenParseGivesTheSameEntries) {
   std::mt19937 random(20261222);
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/.";
   for (int round = 0; round < 2000; ++round) {
-    PathList original;
-    std::size_t count = 1 + random() % kPathEntries;
+    callsign::PathList original;
+    std::size_t count = 1 + random() % callsign::kPathEntries;
     for (std::size_t i = 0; i < count; ++i) {
-      std::size_t length = 1 + random() % kCallsignChars;
-      for (std::size_t j = 0; j < kCallsignChars; ++j) {
+      std::size_t length = 1 + random() % callsign::kCallsignChars;
+      for (std::size_t j = 0; j < callsign::kCallsignChars; ++j) {
         original.entries[i].call[j] =
             j < length ? static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]) : ' ';
       }
-      original.entries[i].ssid = static_cast<std::uint8_t>(kSsidBase | ((random() % 16) << 1));
+      original.entries[i].ssid =
+          callsign::SsidByte(static_cast<int>(random() % (callsign::kMaxSsid + 1)));
     }
-    char text[kPathTextSize];
-    FormatPathList(original, text);
+    char text[callsign::kPathTextSize];
+    callsign::FormatPathList(original, text);
     std::string shown = text;
-    PathList parsed;
-    ASSERT_EQ(ParsePathList(text, parsed), 1) << shown;
-    for (std::size_t i = 0; i < kPathEntries; ++i) {
-      EXPECT_EQ(std::memcmp(&parsed.entries[i], &original.entries[i], kCallsignBytes), 0)
+    callsign::PathList parsed;
+    ASSERT_EQ(callsign::ParsePathList(text, parsed), 1) << shown;
+    for (std::size_t i = 0; i < callsign::kPathEntries; ++i) {
+      EXPECT_EQ(std::memcmp(&parsed.entries[i], &original.entries[i], callsign::kCallsignBytes), 0)
           << shown << " entry " << i;
     }
+  }
+}
+
+// The fields as ParsePathList takes them, all of them, with the white space
+// that starts a field passed over.
+TEST(PathListTest, FieldsAsTheParseTakesThem) {
+  static const struct {
+    const char* text;
+    const char* fields;  // each field's text, then '|'
+  } cases[] = {
+      {",A,,B ,", "A|B |"},
+      {"  ,\tX", "|X|"},
+      {",,,", ""},
+      {"A,B,C,D,E,F,G,H,I", "A|B|C|D|E|F|G|H|I|"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    const char* cursor = c.text;
+    callsign::PathField field;
+    while (callsign::NextPathField(cursor, field)) {
+      EXPECT_LE(field.begin, field.text) << c.text;
+      got += std::string(field.text, field.end) + "|";
+    }
+    EXPECT_EQ(got, c.fields) << c.text;
   }
 }
 

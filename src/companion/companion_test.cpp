@@ -12,22 +12,16 @@
 #include "callsign/callsign.h"
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
+using testsupport::GetField;
 using testsupport::ReadFile;
+using testsupport::SetField;
 using testsupport::WriteFile;
-
-std::string Tool() { return testsupport::BinDir() + "/pergolt-tool"; }
-
-void Put(std::string& image, const char* key, const std::string& bytes) {
-  image.replace(kBlockOffset + FindField(key)->offset, bytes.size(), bytes);
-}
-std::string Get(const std::string& image, const Field& f) {
-  return image.substr(kBlockOffset + f.offset, f.width);
-}
 
 // A random image whose every field a configuration file can express.
 std::string ExpressibleImage(std::mt19937& random) {
@@ -38,22 +32,25 @@ std::string ExpressibleImage(std::mt19937& random) {
     std::size_t length = 1 + random() % 6;
     std::string r;
     for (std::size_t i = 0; i < 6; ++i) r += i < length ? pick(call_chars) : ' ';
-    if (with_ssid) r += static_cast<char>(kSsidBase | ((random() % 16) << 1));
+    if (with_ssid) {
+      r += static_cast<char>(
+          callsign::SsidByte(static_cast<int>(random() % (callsign::kMaxSsid + 1))));
+    }
     return r;
   };
   std::string image(1400, '\0');
   for (char& c : image) c = static_cast<char>(random());
-  image.replace(kBlockOffset, kSignatureSize, kSignature);
-  for (const Field& f : kFields) {
+  image.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
+  for (const image::Field& f : image::kFields) {
     std::string bytes;
     switch (f.kind) {
-      case FieldKind::kCallsign:
+      case image::FieldKind::kCallsign:
         bytes = record(true);
         break;
-      case FieldKind::kAlias:
+      case image::FieldKind::kAlias:
         bytes = record(false);
         break;
-      case FieldKind::kPath: {
+      case image::FieldKind::kPath: {
         std::size_t entries = random() % 9;
         for (std::size_t i = 0; i < 8; ++i) {
           bytes += i < entries ? record(true) : std::string(6, '\0') + static_cast<char>(random());
@@ -61,11 +58,11 @@ std::string ExpressibleImage(std::mt19937& random) {
         bytes += '\0';
         break;
       }
-      case FieldKind::kNumber8:
-      case FieldKind::kNumber16:
+      case image::FieldKind::kNumber8:
+      case image::FieldKind::kNumber16:
         for (std::size_t i = 0; i < f.width; ++i) bytes += static_cast<char>(random());
         break;
-      case FieldKind::kText: {
+      case image::FieldKind::kText: {
         std::size_t length = random() % f.width;
         for (std::size_t i = 0; i < length; ++i) bytes += pick(text_chars);
         while (!bytes.empty() && bytes[0] == ' ') bytes[0] = 'x';
@@ -74,7 +71,7 @@ std::string ExpressibleImage(std::mt19937& random) {
         break;
       }
     }
-    Put(image, f.key, bytes);
+    SetField(image, f.key, bytes);
   }
   return image;
 }
@@ -86,12 +83,12 @@ class CompanionTest : public ::testing::Test {
   testsupport::RunResult RunTool(const std::vector<std::string>& args) {
     testsupport::RunOptions options;
     options.working_dir = dir_.path();
-    return testsupport::Run(Tool(), args, options);
+    return testsupport::Run(testsupport::ToolProgram(), args, options);
   }
   testsupport::RunResult Pergolt(const std::string& image, const std::string& config) {
     testsupport::RunOptions options;
     options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::BinDir() + "/pergolt", {image, config}, options);
+    return testsupport::Run(testsupport::PergoltProgram(), {image, config}, options);
   }
   std::string Path(const std::string& name) { return dir_.File(name); }
   // The field lines of `show`, without the header that names the image.
@@ -112,7 +109,7 @@ TEST_F(CompanionTest, HelpVersionAndCommandLineErrors) {
     const char* err_has;
   } cases[] = {
       {{"--help"}, 0, "usage: pergolt-tool COMMAND", ""},
-      {{}, 64, "usage: pergolt-tool COMMAND", ""},
+      {{}, 64, "", "usage: pergolt-tool COMMAND"},
       {{"--version"}, 0, "pergolt-tool " PERGOLT_VERSION "\n", ""},
       {{"help", "diff"}, 0, "exit status: 0 nothing would change", ""},
       {{"export", "--help"}, 0, "-o FILE", ""},
@@ -162,8 +159,8 @@ TEST_F(CompanionTest, ShowListsTheFieldsAndHidesThePassword) {
 TEST_F(CompanionTest, ShowJsonParses) {
   std::mt19937 random(7);
   std::string image = ExpressibleImage(random);
-  Put(image, "InfoText", std::string("\"q\\\x01\x7F\x80\xFF", 7) + std::string(74, '\xEE'));
-  Put(image, "BeaconDestination", "ab1cd \xEF");
+  SetField(image, "InfoText", std::string("\"q\\\x01\x7F\x80\xFF", 7) + std::string(74, '\xEE'));
+  SetField(image, "BeaconDestination", "ab1cd \xEF");
   WriteFile(Path("i.img"), image);
   for (bool reveal : {false, true}) {
     std::vector<std::string> args = {"show", "--json", "i.img"};
@@ -182,24 +179,24 @@ TEST_F(CompanionTest, ShowJsonParses) {
                                 Path("show.json")});
     ASSERT_EQ(py.exit_status, 0) << py.err;
     std::string expected;
-    std::vector<const Field*> order;
-    for (const Field& f : kFields) order.push_back(&f);
+    std::vector<const image::Field*> order;
+    for (const image::Field& f : image::kFields) order.push_back(&f);
     std::sort(order.begin(), order.end(),
-              [](const Field* a, const Field* b) { return a->offset < b->offset; });
-    for (const Field* f : order) {
-      std::string bytes = Get(image, *f), value;
+              [](const image::Field* a, const image::Field* b) { return a->offset < b->offset; });
+    for (const image::Field* f : order) {
+      std::string bytes = GetField(image, *f), value;
       auto hex = [](const std::string& s) {
         std::string h;
         char two[3];
         for (unsigned char c : s) std::snprintf(two, sizeof two, "%02x", c), h += two;
         return h;
       };
-      if (f->kind == FieldKind::kNumber8) {
+      if (f->kind == image::FieldKind::kNumber8) {
         value = "n" + std::to_string(static_cast<unsigned char>(bytes[0]));
-      } else if (f->kind == FieldKind::kNumber16) {
+      } else if (f->kind == image::FieldKind::kNumber16) {
         value = "n" + std::to_string(static_cast<unsigned char>(bytes[0]) |
                                      (static_cast<unsigned char>(bytes[1]) << 8));
-      } else if (f->kind == FieldKind::kText) {
+      } else if (f->kind == image::FieldKind::kText) {
         value = std::string(f->key) == "SysopPassword" && !reveal
                     ? hex("********")
                     : hex(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
@@ -214,13 +211,13 @@ TEST_F(CompanionTest, ShowJsonParses) {
       std::string line = py.out.substr(start, end - start);
       start = end + 1;
       std::string key = line.substr(0, line.find(' '));
-      const Field* f = FindField(key.c_str());
+      const image::Field* f = image::FindField(key.c_str());
       ASSERT_NE(f, nullptr) << line;
       if (std::string(key) == "BeaconDestination") {
         EXPECT_EQ(line, "BeaconDestination 21 " + std::string("61623163642d37") + " 2");
       }
-      if (f->kind == FieldKind::kCallsign || f->kind == FieldKind::kAlias ||
-          f->kind == FieldKind::kPath) {
+      if (f->kind == image::FieldKind::kCallsign || f->kind == image::FieldKind::kAlias ||
+          f->kind == image::FieldKind::kPath) {
         continue;
       }
       got += line.substr(0, line.rfind(' '));
@@ -259,6 +256,8 @@ TEST_F(CompanionTest, ExportNamesWhatWillNotComeBack) {
       {"text with leading blanks", "InfoText", std::string("  x\0", 4)},
       {"text with */", "Beacon1Text", std::string("a */ b\0", 7)},
       {"text with a comment start", "Beacon2Text", std::string("a // b\0", 7)},
+      // Without a line that closes it, the comment would hide every later key.
+      {"text opening a comment", "Beacon1Text", std::string("a /* b\0", 7)},
       {"text with a line feed", "Beacon3Text", std::string("a\nb\0", 4)},
       {"text without terminator", "SysopPassword", std::string(81, 'p')},
       {"lower-case callsign", "BeaconDestination", "ab1cd \x60"},
@@ -272,9 +271,9 @@ TEST_F(CompanionTest, ExportNamesWhatWillNotComeBack) {
   for (const auto& c : cases) {
     std::string image = ExpressibleImage(random);
     if (std::string(c.key) == "SouthPath") {
-      Put(image, c.key, std::string(57, '\0'));
+      SetField(image, c.key, std::string(57, '\0'));
     }
-    Put(image, c.key, c.bytes);
+    SetField(image, c.key, c.bytes);
     WriteFile(Path("a.img"), image);
     auto r = RunTool({"export", "a.img", "-o", "a.cfg"});
     EXPECT_EQ(r.exit_status, 1) << c.name;
@@ -287,14 +286,32 @@ TEST_F(CompanionTest, ExportNamesWhatWillNotComeBack) {
     }
     ASSERT_EQ(Pergolt("a.img", "a.cfg").exit_status, 0) << c.name;
     std::string after = ReadFile(Path("a.img"));
-    for (const Field& f : kFields) {
-      bool same = Get(after, f) == Get(image, f);
+    for (const image::Field& f : image::kFields) {
+      bool same = GetField(after, f) == GetField(image, f);
       bool named = std::string(f.key) == c.key;
       if (!named) {
         EXPECT_TRUE(same) << c.name << ": " << f.key << " changed";
       }
     }
   }
+}
+
+// A field whose text form comes back but not its bytes: diff and export name
+// the first byte that differs, with both values.
+TEST_F(CompanionTest, SameFormOtherBytesNamesTheByte) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  SetField(image, "DigipeaterCallsign", "AB1CD \xEA");
+  WriteFile(Path("a.img"), image);
+  WriteFile(Path("c.cfg"), "DigipeaterCallsign = AB1CD-5\n");
+  auto r = RunTool({"diff", "a.img", "c.cfg"});
+  EXPECT_EQ(r.exit_status, 1) << r.err;
+  EXPECT_EQ(r.out.rfind("DigipeaterCallsign: AB1CD-5 -> AB1CD-5 (byte 6: 0xEA -> 0x6A)\n", 0), 0u)
+      << r.out;
+  r = RunTool({"export", "a.img", "-o", "a.cfg"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "pergolt-tool: warning: DigipeaterCallsign: reads back differently: byte 6 of the "
+            "field, 0xEA, becomes 0x6A\n");
 }
 
 // What diff predicts is exactly what pergolt then changes.
@@ -331,8 +348,8 @@ TEST_F(CompanionTest, DiffPredictsWhatPergoltChanges) {
         << c.name << ": not idempotent";
     std::string after = ReadFile(Path("a.img"));
     std::set<std::string> changed;
-    for (const Field& f : kFields) {
-      if (Get(after, f) != Get(example, f)) changed.insert(f.key);
+    for (const image::Field& f : image::kFields) {
+      if (GetField(after, f) != GetField(example, f)) changed.insert(f.key);
     }
     std::string joined;
     for (const auto& k : changed) joined += (joined.empty() ? "" : " ") + k;
@@ -384,7 +401,7 @@ TEST_F(CompanionTest, ApplyRunsPergoltsStepsWithAnyNames) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ReadFile(Path("a.img.bak")) == example);
-  EXPECT_EQ(Get(ReadFile(Path("a.img")), *FindField("TxDelay")), "\x4D");
+  EXPECT_EQ(GetField(ReadFile(Path("a.img")), *image::FindField("TxDelay")), "\x4D");
 
   // A backup that exists already stops the run before anything is written.
   std::string before = ReadFile(Path("a.img"));
@@ -406,7 +423,7 @@ TEST_F(CompanionTest, ApplyRunsPergoltsStepsWithAnyNames) {
       {"path error", example, "BudList = ,\n", 3,
        "pergolt-tool: error: Reading path ,\npergolt-tool: error: Reading file "},
       {"texts not set", example, "TxDelay = 1\n", 0,
-       "pergolt-tool: error: Reading SysopPassword. Use default.\n"},
+       "pergolt-tool: note: Reading SysopPassword. Use default.\n"},
   };
   for (const auto& c : cases) {
     std::string name = Path(c.image.empty() ? "missing.img" : "b.img");

@@ -2,21 +2,116 @@
 #include <cstring>
 
 #include "companion/commands.h"
+#include "companion/inputs.h"
 #include "companion/render.h"
 #include "merge/merge.h"
+#include "messages/texts.h"
 
 namespace companion {
 namespace {
 
 struct Change {
-  const Field* field;
+  const image::Field* field;
   std::string old_value, new_value;
 };
 
-std::string ShownChange(const Field& f, const ConfigBlock& block, bool masked, bool json) {
-  if (masked) return json ? JsonString("********") : "********";
-  if (!json) return Shown(f, block, false);
-  return IsNumber(f) ? std::to_string(NumberValue(f, block)) : JsonString(FieldValue(f, block));
+// What the merge reports of each key: which fields it changed, which text
+// keys kept their text, and the path value that stopped it.
+struct Report : merge::MergeObserver {
+  void OnKey(const merge::KeyReport& r) override {
+    std::size_t i = static_cast<std::size_t>(r.field - image::kFields);
+    changed[i] = std::memcmp(r.before, r.after, r.field->width) != 0;
+    kept_default[i] = r.kept_default;
+    if (r.stops_merge) {
+      stopped_at = r.field;
+      stopped_value = r.value;
+    }
+  }
+  bool changed[image::kFieldCount] = {};
+  bool kept_default[image::kFieldCount] = {};
+  const image::Field* stopped_at = nullptr;
+  std::string stopped_value;
+};
+
+// What pergolt would do to the image with the configuration.
+struct Preview {
+  std::int64_t length = 0;
+  std::int64_t new_length = 0;
+  Report report;
+  bool warns = false;  // that callsign and alias are equal
+  std::vector<Change> changes;
+};
+
+// The changed fields in block order, each value as `json` or people read it.
+std::vector<Change> Changes(const Report& report, const image::ConfigBlock& before,
+                            const image::ConfigBlock& after, bool json, bool reveal_secrets) {
+  std::vector<Change> changes;
+  for (const image::Field* f : image::kBlockOrder) {
+    if (!report.changed[f - image::kFields]) continue;
+    bool masked = f->secret && !reveal_secrets;
+    auto value = [&](const image::ConfigBlock& block) {
+      return json ? JsonValue(*f, block, masked) : Shown(*f, block, masked);
+    };
+    Change change{f, value(before), value(after)};
+    std::size_t i = FirstDifference(*f, before, after);
+    if (!json && change.old_value == change.new_value && !masked && i < f->width) {
+      // Same text form, other bytes: say which.
+      change.new_value += " (byte " + std::to_string(i) + ": ";
+      change.new_value += Hex(before.bytes[f->offset + i]);
+      change.new_value += " -> ";
+      change.new_value += Hex(after.bytes[f->offset + i]);
+      change.new_value += ')';
+    }
+    changes.push_back(change);
+  }
+  return changes;
+}
+
+void PrintJson(const Preview& p, const std::string& image, const std::string& config) {
+  std::printf(
+      "{\"image\": %s, \"config\": %s, \"length\": %lld, \"new_length\": %lld, "
+      "\"changes\": [",
+      JsonString(image).c_str(), JsonString(config).c_str(), static_cast<long long>(p.length),
+      static_cast<long long>(p.new_length));
+  const char* separator = "\n";
+  for (const auto& c : p.changes) {
+    std::printf("%s  {\"key\": \"%s\", \"kind\": \"%s\", \"old\": %s, \"new\": %s}", separator,
+                c.field->key, image::FieldKindName(c.field->kind), c.old_value.c_str(),
+                c.new_value.c_str());
+    separator = ",\n";
+  }
+  std::printf("\n], \"kept_default\": [");
+  const char* comma = "";
+  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+    if (!p.report.kept_default[i]) continue;
+    std::printf("%s\"%s\"", comma, image::kFields[i].key);
+    comma = ", ";
+  }
+  std::printf("], \"stopped_at\": ");
+  if (p.report.stopped_at != nullptr) {
+    std::printf("{\"key\": \"%s\", \"value\": %s}", p.report.stopped_at->key,
+                JsonString(p.report.stopped_value).c_str());
+  } else {
+    std::printf("null");
+  }
+  std::printf(", \"warns_call_equals_alias\": %s}\n", p.warns ? "true" : "false");
+}
+
+void PrintText(const Preview& p) {
+  for (const auto& c : p.changes) {
+    std::printf("%s: %s -> %s\n", c.field->key, c.old_value.c_str(), c.new_value.c_str());
+  }
+  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+    if (!p.report.kept_default[i]) continue;
+    const char* key = image::kFields[i].key;
+    std::printf("note: %s is not set or too long; pergolt prints %s and keeps the text\n", key,
+                QuotedError(messages::kUseDefault, key).c_str());
+  }
+  if (p.warns) std::printf("note: callsign and alias will be equal; pergolt warns about it\n");
+  if (p.new_length != p.length) {
+    std::printf("image length: %lld -> %lld bytes\n", static_cast<long long>(p.length),
+                static_cast<long long>(p.new_length));
+  }
 }
 
 }  // namespace
@@ -24,79 +119,36 @@ std::string ShownChange(const Field& f, const ConfigBlock& block, bool masked, b
 int RunDiff(const Args& args) {
   const std::string& image = args.files[0];
   const std::string& config = args.files[1];
-  ConfigBlock before;
-  if (!ReadImage(image, before) || !ConfigExists(config)) return 2;
-  ConfigBlock after = before;
-  MergeOutcome outcome;
-  bool stopped = MergeConfiguration(config.c_str(), after, nullptr, &outcome) != 0;
-  bool warns = !stopped && WarnCallEqualsAlias(after, nullptr) == 1;
+  image::ConfigBlock before;
+  Preview preview;
+  Configuration snapshot;
+  if (!ReadImage(image, before, &preview.length)) return 2;
+  if (config != "-" && !ConfigExists(config)) return 2;
+  if (!ReadConfiguration(config, snapshot)) return 2;
+  image::ConfigBlock after = before;
+  auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
+  bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;
+  preview.warns = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
 
-  std::vector<Change> changes;
-  if (!stopped) {
-    for (const Field* f : FieldsInBlockOrder()) {
-      if (std::memcmp(before.bytes + f->offset, after.bytes + f->offset, f->width) == 0) continue;
-      bool masked = IsSecret(*f) && !args.reveal_secrets;
-      std::string old_value = ShownChange(*f, before, masked, args.json);
-      std::string new_value = ShownChange(*f, after, masked, args.json);
-      if (!args.json && old_value == new_value && !masked) {
-        // Same text form, other bytes: say which.
-        for (std::size_t i = 0; i < f->width; ++i) {
-          unsigned a = before.bytes[f->offset + i], b = after.bytes[f->offset + i];
-          if (a == b) continue;
-          char detail[80];
-          std::snprintf(detail, sizeof detail, " (byte %zu: 0x%02X -> 0x%02X)", i, a, b);
-          new_value += detail;
-          break;
-        }
-      }
-      changes.push_back({f, old_value, new_value});
-    }
-  }
+  // The store writes the whole block, so a short image grows to its end.
+  auto end = static_cast<std::int64_t>(image::kBlockEnd);
+  preview.new_length = stopped || preview.length >= end ? preview.length : end;
+  if (preview.new_length != preview.length) WarnIfShort(image, preview.length);
+  if (!stopped)
+    preview.changes = Changes(preview.report, before, after, args.json, args.reveal_secrets);
 
   if (args.json) {
-    std::printf("{\"image\": %s, \"config\": %s, \"changes\": [", JsonString(image).c_str(),
-                JsonString(config).c_str());
-    const char* separator = "\n";
-    for (const auto& c : changes) {
-      std::printf("%s  {\"key\": \"%s\", \"kind\": \"%s\", \"old\": %s, \"new\": %s}", separator,
-                  c.field->key, FieldKindName(c.field->kind), c.old_value.c_str(),
-                  c.new_value.c_str());
-      separator = ",\n";
-    }
-    std::printf("\n], \"kept_default\": [");
-    const char* comma = "";
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (!outcome.kept_default[i]) continue;
-      std::printf("%s\"%s\"", comma, kFields[i].key);
-      comma = ", ";
-    }
-    std::printf("], \"stopped_at\": ");
-    if (stopped) {
-      std::printf("{\"key\": \"%s\", \"value\": %s}", outcome.stopped_at->key,
-                  JsonString(outcome.stopped_value).c_str());
-    } else {
-      std::printf("null");
-    }
-    std::printf(", \"warns_call_equals_alias\": %s}\n", warns ? "true" : "false");
+    PrintJson(preview, image, config);
   } else {
-    for (const auto& c : changes) {
-      std::printf("%s: %s -> %s\n", c.field->key, c.old_value.c_str(), c.new_value.c_str());
-    }
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-      if (!outcome.kept_default[i]) continue;
-      std::printf(
-          "note: %s is not set or too long; pergolt prints \"Error: Reading %s. Use "
-          "default.\" and keeps the text\n",
-          kFields[i].key, kFields[i].key);
-    }
-    if (warns) std::printf("note: callsign and alias will be equal; pergolt warns about it\n");
+    PrintText(preview);
   }
   if (stopped) {
-    Error(std::string(outcome.stopped_at->key) + " = '" + Escaped(outcome.stopped_value) +
-          "' holds no callsign: pergolt stops there and writes nothing");
+    Error(std::string(preview.report.stopped_at->key) + " = " +
+          Quoted(preview.report.stopped_value) +
+          " holds no callsign: pergolt stops there and writes nothing");
     return 2;
   }
-  return changes.empty() ? 0 : 1;
+  return preview.changes.empty() && preview.new_length == preview.length ? 0 : 1;
 }
 
 }  // namespace companion

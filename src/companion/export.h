@@ -10,19 +10,23 @@
 
 namespace companion {
 
+// The line that sets `f` to `value`, as an export writes it: bytes that
+// would end the line or the file become '?'.
+std::string KeyLine(const image::Field& f, const std::string& value);
+
 // All 51 keys in the merge's order, one "Key = value" line each, under a
 // header comment naming the image.
-std::string ExportText(const ConfigBlock& block, const std::string& image_name);
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name);
 
 struct Inexact {
-  const Field* field;
+  const image::Field* field;
   std::string what;  // what will differ
 };
 
 // Which fields `text` does not bring back. Found by running the merge itself:
 // into a copy of the block, where every byte must come back, and into two
 // other blocks, where every field must come back as it shows.
-std::vector<Inexact> CheckExport(const std::string& text, const ConfigBlock& block);
+std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block);
 
 }  // namespace companion
 

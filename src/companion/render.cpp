@@ -6,104 +6,59 @@
 
 #include "callsign/callsign.h"
 #include "callsign/path_list.h"
+#include "merge/field_text.h"
+#include "messages/message_style.h"
 
 namespace companion {
 namespace {
 
-const std::uint8_t* Bytes(const Field& f, const ConfigBlock& block) {
+const std::uint8_t* Bytes(const image::Field& f, const image::ConfigBlock& block) {
   return block.bytes + f.offset;
-}
-
-std::string Hex(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
-
-// The characters as the text form shows them: up to the first blank.
-std::string Characters(const std::uint8_t* call) {
-  Callsign record;
-  std::memcpy(record.call, call, kCallsignChars);
-  char text[kCallsignTextSize];
-  return record.Format(text, false);
 }
 
 // Whether a parse of the characters' text form gives them back. Six zero
 // bytes are an empty record, which needs no parse.
 bool CharactersRoundTrip(const std::uint8_t* call) {
-  static const std::uint8_t kEmpty[kCallsignChars] = {};
-  if (std::memcmp(call, kEmpty, kCallsignChars) == 0) return true;
+  static const std::uint8_t kEmpty[callsign::kCallsignChars] = {};
+  if (std::memcmp(call, kEmpty, callsign::kCallsignChars) == 0) return true;
   std::string text = Characters(call);
-  Callsign parsed;
+  callsign::Callsign parsed;
   return !text.empty() && parsed.Parse(text.c_str()) == 1 &&
-         std::memcmp(parsed.call, call, kCallsignChars) == 0;
+         std::memcmp(parsed.call, call, callsign::kCallsignChars) == 0;
 }
 
-void CheckRecord(const std::uint8_t* record, bool with_ssid, const std::string& where,
+// `record` as the field holds it, every bit of its SSID byte included.
+void CheckRecord(const callsign::Callsign& record, bool with_ssid, const std::string& where,
                  std::vector<std::string>& flags) {
-  if (!CharactersRoundTrip(record)) {
-    flags.push_back(where + "characters '" + Escaped(std::string(record, record + 6)) +
+  if (!CharactersRoundTrip(record.call)) {
+    flags.push_back(where + "characters '" +
+                    Escaped(std::string(record.call, record.call + callsign::kCallsignChars)) +
                     "' are not what a configuration value gives");
   }
-  if (with_ssid && record[0] != 0 && (record[6] & ~kSsidBits) != kSsidBase) {
-    flags.push_back(where + "SSID byte " + Hex(record[6]) + " is not 0x60 + 2 x SSID");
+  std::uint8_t ssid = record.ssid;
+  if (with_ssid && !record.Empty() && ssid != callsign::SsidByte(callsign::SsidOf(ssid))) {
+    flags.push_back(where + "SSID byte " + Hex(ssid) + " is not " + Hex(callsign::kSsidBase) +
+                    " + 2 x SSID");
   }
 }
 
 }  // namespace
 
-bool IsNumber(const Field& f) {
-  return f.kind == FieldKind::kNumber8 || f.kind == FieldKind::kNumber16;
+std::string Characters(const std::uint8_t* call) {
+  char text[callsign::kCallsignTextSize];
+  return callsign::FormatCharacters(call, text);
 }
 
-unsigned NumberValue(const Field& f, const ConfigBlock& block) {
-  return f.kind == FieldKind::kNumber8 ? block.bytes[f.offset] : ReadNumber16(block, f.offset);
+std::string Hex(unsigned byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
 }
 
-std::string FieldValue(const Field& f, const ConfigBlock& block) {
-  const std::uint8_t* field = Bytes(f, block);
-  switch (f.kind) {
-    case FieldKind::kCallsign: {
-      Callsign record;
-      record.Load(field);
-      char text[kCallsignTextSize];
-      return record.Format(text, true);
-    }
-    case FieldKind::kAlias:
-      return Characters(field);
-    case FieldKind::kPath: {
-      PathList list;
-      std::memcpy(&list, field, kPathListBytes);
-      char text[kPathTextSize];
-      FormatPathList(list, text);
-      return text;
-    }
-    case FieldKind::kNumber8:
-    case FieldKind::kNumber16:
-      return std::to_string(NumberValue(f, block));
-    case FieldKind::kText: {
-      const void* end = std::memchr(field, 0, f.width);
-      std::size_t length = end ? static_cast<const std::uint8_t*>(end) - field : f.width;
-      return std::string(reinterpret_cast<const char*>(field), length);
-    }
-  }
-  return {};
-}
-
-std::string Escaped(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
+std::string FieldValue(const image::Field& f, const image::ConfigBlock& block) {
+  char text[merge::kFieldTextSize];
+  std::size_t length = merge::FieldText(f, block, text);
+  return std::string(text, length);
 }
 
 std::string Quoted(const std::string& bytes) {
@@ -114,47 +69,51 @@ std::string Quoted(const std::string& bytes) {
   return out;
 }
 
-std::string Shown(const Field& f, const ConfigBlock& block, bool masked) {
-  if (masked) return "********";
+std::string Shown(const image::Field& f, const image::ConfigBlock& block, bool masked) {
+  if (masked) return kMasked;
   std::string value = FieldValue(f, block);
-  if (f.kind != FieldKind::kText) return value.empty() ? "(empty)" : Escaped(value);
+  if (f.kind != image::FieldKind::kText) return value.empty() ? kShownEmpty : Escaped(value);
   std::string out = "\"";
   for (char c : Escaped(value)) out += c == '"' ? std::string("\\\"") : std::string(1, c);
   return out + "\"";
 }
 
-std::vector<std::string> Flags(const Field& f, const ConfigBlock& block) {
+std::vector<std::string> Flags(const image::Field& f, const image::ConfigBlock& block) {
   std::vector<std::string> flags;
   const std::uint8_t* field = Bytes(f, block);
   switch (f.kind) {
-    case FieldKind::kCallsign:
-      CheckRecord(field, true, "", flags);
+    case image::FieldKind::kCallsign:
+    case image::FieldKind::kAlias: {
+      // The alias's width leaves its record without an SSID byte.
+      callsign::Callsign record;
+      std::memcpy(&record, field, f.width);
+      CheckRecord(record, f.kind == image::FieldKind::kCallsign, "", flags);
       break;
-    case FieldKind::kAlias:
-      CheckRecord(field, false, "", flags);
-      break;
-    case FieldKind::kPath: {
+    }
+    case image::FieldKind::kPath: {
+      callsign::PathList list;
+      std::memcpy(&list, field, callsign::kPathListBytes);
       std::size_t i = 0;
-      for (; i < kPathEntries && field[i * kCallsignBytes] != 0; ++i) {
-        CheckRecord(field + i * kCallsignBytes, true, "entry " + std::to_string(i + 1) + ": ",
-                    flags);
+      for (; i < callsign::kPathEntries && !list.entries[i].Empty(); ++i) {
+        CheckRecord(list.entries[i], true, "entry " + std::to_string(i + 1) + ": ", flags);
       }
-      for (std::size_t j = i + 1; j < kPathEntries; ++j) {
-        const std::uint8_t* entry = field + j * kCallsignBytes;
-        if (std::any_of(entry, entry + kCallsignChars, [](std::uint8_t b) { return b != 0; })) {
+      for (std::size_t j = i + 1; j < callsign::kPathEntries; ++j) {
+        const std::uint8_t* call = list.entries[j].call;
+        if (std::any_of(call, call + callsign::kCallsignChars,
+                        [](std::uint8_t b) { return b != 0; })) {
           flags.push_back("entry " + std::to_string(j + 1) +
                           " after the end of the list holds characters");
         }
       }
-      if (field[kPathListBytes - 1] != 0) {
-        flags.push_back("list terminator is " + Hex(field[kPathListBytes - 1]) + ", not 0x00");
+      if (list.terminator != 0) {
+        flags.push_back("list terminator is " + Hex(list.terminator) + ", not 0x00");
       }
       break;
     }
-    case FieldKind::kNumber8:
-    case FieldKind::kNumber16:
+    case image::FieldKind::kNumber8:
+    case image::FieldKind::kNumber16:
       break;
-    case FieldKind::kText:
+    case image::FieldKind::kText:
       if (std::memchr(field, 0, f.width) == nullptr) flags.push_back("no terminator");
       break;
   }
@@ -178,12 +137,56 @@ std::string JsonString(const std::string& bytes) {
   return out + "\"";
 }
 
-std::vector<const Field*> FieldsInBlockOrder() {
-  std::vector<const Field*> order;
-  for (const Field& f : kFields) order.push_back(&f);
-  std::sort(order.begin(), order.end(),
-            [](const Field* a, const Field* b) { return a->offset < b->offset; });
-  return order;
+std::string JsonValue(const image::Field& f, const image::ConfigBlock& block, bool masked) {
+  if (masked) return JsonString(kMasked);
+  return image::IsNumber(f) ? FieldValue(f, block) : JsonString(FieldValue(f, block));
+}
+
+std::size_t FirstDifference(const image::Field& f, const image::ConfigBlock& a,
+                            const image::ConfigBlock& b) {
+  std::size_t i = 0;
+  while (i < f.width && a.bytes[f.offset + i] == b.bytes[f.offset + i]) ++i;
+  return i;
+}
+
+std::string NumberRange(const image::Field& f) {
+  unsigned widest = (1u << (8 * f.width)) - 1;
+  return "0 to " + std::to_string(widest);
+}
+
+namespace {
+
+std::string WithoutLineEnd(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// With pergolt's own prefix, its BEL aside.
+std::string InQuotes(const std::string& said) {
+  return std::string("\"") + (messages::ConsoleStyle().error + 1) + said + "\"";
+}
+
+}  // namespace
+
+std::string QuotedError(const char* format, const char* argument) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, argument);
+  return InQuotes(WithoutLineEnd(text));
+}
+
+std::string QuotedErrorLead(const char* format) {
+  std::string lead = format;
+  lead.erase(lead.find(" %s"));
+  return InQuotes(lead);
+}
+
+// Joined step by step: GCC 12 at -O3 takes "\"" + std::string for an
+// overlapping copy.
+std::string QuotedText(const char* text) {
+  std::string quoted(1, '"');
+  quoted += WithoutLineEnd(text);
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace companion

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "companion/export.h"
+
 namespace {
 
 using namespace companion;
@@ -11,10 +13,12 @@ using namespace companion;
 class RenderTest : public ::testing::Test {
  protected:
   void Set(const char* key, const std::string& bytes) {
-    std::memcpy(block_.bytes + FindField(key)->offset, bytes.data(), bytes.size());
+    std::memcpy(block_.bytes + image::FindField(key)->offset, bytes.data(), bytes.size());
   }
-  std::vector<std::string> FlagsOf(const char* key) { return Flags(*FindField(key), block_); }
-  ConfigBlock block_;
+  std::vector<std::string> FlagsOf(const char* key) {
+    return Flags(*image::FindField(key), block_);
+  }
+  image::ConfigBlock block_;
 };
 
 TEST_F(RenderTest, ValuesAsAConfigurationFileWritesThem) {
@@ -38,11 +42,11 @@ TEST_F(RenderTest, ValuesAsAConfigurationFileWritesThem) {
       {"InfoText", "a\"b\\\x01\xE4", "\"a\\\"b\\\\\\x01\\xE4\""},
   };
   for (const auto& c : cases) {
-    const Field& f = *FindField(c.key);
+    const image::Field& f = *image::FindField(c.key);
     EXPECT_EQ(FieldValue(f, block_), c.value) << c.key;
     EXPECT_EQ(Shown(f, block_, false), c.shown) << c.key;
   }
-  EXPECT_EQ(Shown(*FindField("InfoText"), block_, true), "********");
+  EXPECT_EQ(Shown(*image::FindField("InfoText"), block_, true), "********");
 }
 
 TEST_F(RenderTest, FlagsWhatNoConfigurationFileProduces) {
@@ -76,17 +80,40 @@ TEST_F(RenderTest, FlagsWhatNoConfigurationFileProduces) {
   for (const auto& c : cases) EXPECT_EQ(FlagsOf(c.key), c.flags) << c.key;
 }
 
+// A callsign whose characters have an empty text form is exported as an
+// empty value, which keeps whatever characters the image that reads it
+// holds: show notes them exactly when the export cannot bring them back.
+TEST(EmptyCallsignTextTest, NotedExactlyWhenTheExportIsNotExact) {
+  static const struct {
+    std::string bytes;
+    bool noted;
+  } cases[] = {
+      {std::string("\0ABCDE\x0A", 7), true}, {std::string("      \x0E", 7), true},
+      {std::string("      \x60", 7), true},  {std::string(" AB   \x00", 7), true},
+      {std::string("AB1CD \x6E", 7), false},
+  };
+  const image::Field& f = image::kFields[image::IndexOfKey("BeaconDestination")];
+  for (const auto& c : cases) {
+    image::ConfigBlock block;
+    std::memcpy(block.bytes + f.offset, c.bytes.data(), f.width);
+    bool noted = false;
+    for (const auto& flag : Flags(f, block)) {
+      noted = noted || flag.find("are not what a configuration value gives") != std::string::npos;
+    }
+    bool inexact = false;
+    for (const auto& item : CheckExport(ExportText(block, "x.img"), block)) {
+      inexact = inexact || item.field == &f;
+    }
+    EXPECT_EQ(noted, c.noted) << Escaped(c.bytes);
+    EXPECT_EQ(inexact, c.noted) << Escaped(c.bytes);
+  }
+}
+
 TEST(JsonStringTest, EveryByteValueIsEscapedOrKept) {
   EXPECT_EQ(JsonString("plain"), "\"plain\"");
   EXPECT_EQ(JsonString("q\"b\\"), "\"q\\\"b\\\\\"");
   EXPECT_EQ(JsonString(std::string("\0\x1F\x7F\x80\xFF", 5)),
             "\"\\u0000\\u001F\\u007F\\u0080\\u00FF\"");
-}
-
-TEST(FieldOrderTest, BlockOrderDiffersFromReadingOrder) {
-  auto order = FieldsInBlockOrder();
-  ASSERT_EQ(order.size(), kFieldCount);
-  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1]->offset, order[i]->offset);
 }
 
 }  // namespace

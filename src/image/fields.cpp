@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "textconfig/ascii.h"
+#include "ascii/ascii.h"
+
+namespace image {
 
 const Field* FindField(const char* key) {
   std::size_t n = std::strlen(key);
@@ -29,3 +31,18 @@ const char* FieldKindName(FieldKind kind) {
   }
   return "?";
 }
+
+std::uint16_t ReadNumber(const ConfigBlock& block, const Field& f) {
+  return f.kind == FieldKind::kNumber8 ? block.bytes[f.offset] : ReadNumber16(block, f.offset);
+}
+
+void WriteNumber(ConfigBlock& block, const Field& f, std::uint32_t value) {
+  // The casts keep the low 8 or 16 bits: no range is tested.
+  if (f.kind == FieldKind::kNumber8) {
+    block.bytes[f.offset] = static_cast<std::uint8_t>(value);
+  } else {
+    WriteNumber16(block, f.offset, static_cast<std::uint16_t>(value));
+  }
+}
+
+}  // namespace image

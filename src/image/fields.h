@@ -4,13 +4,24 @@
 #ifndef PERGOLT_IMAGE_FIELDS_H_
 #define PERGOLT_IMAGE_FIELDS_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "ascii/ascii.h"
+#include "callsign/callsign.h"
+#include "callsign/path_list.h"
 #include "image/config_block.h"
-#include "textconfig/ascii.h"
+#include "textconfig/reader.h"
+
+namespace image {
 
 enum class FieldKind : std::uint8_t { kCallsign, kAlias, kPath, kNumber8, kNumber16, kText };
+
+// The longest value that a callsign, alias or path key takes, in characters.
+// No key takes a longer one, so a buffer of kValueBufferSize holds any value.
+inline constexpr std::uint16_t kMaxValueLength = 256;
+inline constexpr std::size_t kValueBufferSize = kMaxValueLength + 1;  // and its terminator
 
 struct Field {
   const char* key;
@@ -18,7 +29,49 @@ struct Field {
   std::uint16_t offset;       // in the block
   std::uint16_t width;        // bytes in the block
   std::uint16_t lookup_size;  // longest value taken, in characters
+  bool secret;                // shown masked unless the user asks otherwise
 };
+
+// The bytes a field of `kind` takes in the block, as the codec that reads it
+// counts them; texts give their own length.
+constexpr std::uint16_t WidthOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::kCallsign:
+      return callsign::kCallsignBytes;
+    case FieldKind::kAlias:
+      return callsign::kCallsignChars;
+    case FieldKind::kPath:
+      return callsign::kPathListBytes;
+    case FieldKind::kNumber8:
+      return sizeof(std::uint8_t);
+    case FieldKind::kNumber16:
+      return sizeof(std::uint16_t);
+    case FieldKind::kText:
+      break;
+  }
+  return 0;
+}
+
+// The longest value a key of `kind` takes: a number's text as the reader
+// converts it, any other value as long as the longest.
+constexpr std::uint16_t LookupSizeOf(FieldKind kind) {
+  bool number = kind == FieldKind::kNumber8 || kind == FieldKind::kNumber16;
+  return number ? std::uint16_t{textconfig::kNumberSize} : kMaxValueLength;
+}
+
+// A row of the table: the kind decides the width and the lookup size, so
+// that each is written once, by the codec or the reader that owns it.
+constexpr Field MakeField(const char* key, FieldKind kind, std::uint16_t offset) {
+  return {key, kind, offset, WidthOf(kind), LookupSizeOf(kind), false};
+}
+
+inline constexpr bool kSecret = true;
+
+// A text of at most `length` characters and its terminator.
+constexpr Field MakeText(const char* key, std::uint16_t offset, std::uint16_t length,
+                         bool secret = false) {
+  return {key, FieldKind::kText, offset, static_cast<std::uint16_t>(length + 1), length, secret};
+}
 
 inline constexpr std::size_t kFieldCount = 51;
 
@@ -26,103 +79,118 @@ inline constexpr std::size_t kFieldCount = 51;
 // DuplicateSuppression after AuxRate. It shows in which key a path error
 // stops at and in the order of the messages, so it stays.
 inline constexpr Field kFields[kFieldCount] = {
-    {"DigipeaterCallsign", FieldKind::kCallsign, 8, 7, 256},
-    {"DigipeaterAlias", FieldKind::kAlias, 15, 6, 256},
-    {"BeaconDestination", FieldKind::kCallsign, 21, 7, 256},
-    {"AuxDestination", FieldKind::kCallsign, 28, 7, 256},
-    {"Beacon1Path", FieldKind::kPath, 35, 57, 256},
-    {"Beacon2Path", FieldKind::kPath, 92, 57, 256},
-    {"Beacon3Path", FieldKind::kPath, 149, 57, 256},
-    {"AuxPath", FieldKind::kPath, 206, 57, 256},
-    {"NorthPath", FieldKind::kPath, 263, 57, 256},
-    {"SouthPath", FieldKind::kPath, 320, 57, 256},
-    {"EastPath", FieldKind::kPath, 377, 57, 256},
-    {"WestPath", FieldKind::kPath, 434, 57, 256},
-    {"BudList", FieldKind::kPath, 548, 57, 256},
-    {"TalvenCall", FieldKind::kPath, 491, 57, 256},
-    {"UIFloodCall", FieldKind::kCallsign, 605, 7, 256},
-    {"UITraceCall", FieldKind::kCallsign, 612, 7, 256},
-    {"PreemptCalls", FieldKind::kPath, 619, 57, 256},
-    {"PreemptAdd", FieldKind::kPath, 676, 57, 256},
-    {"TxDelay", FieldKind::kNumber8, 733, 1, 80},
-    {"FullDuplex", FieldKind::kNumber8, 734, 1, 80},
-    {"PPersistance", FieldKind::kNumber16, 735, 2, 80},
-    {"SlotTime", FieldKind::kNumber16, 737, 2, 80},
-    {"Frack", FieldKind::kNumber16, 739, 2, 80},
-    {"Maxframe", FieldKind::kNumber16, 741, 2, 80},
-    {"Retry", FieldKind::kNumber16, 743, 2, 80},
-    {"RespTime", FieldKind::kNumber16, 745, 2, 80},
-    {"LinkCheck", FieldKind::kNumber16, 747, 2, 80},
-    {"DigipeaterEnable", FieldKind::kNumber16, 749, 2, 80},
-    {"LoopSuppression", FieldKind::kNumber16, 751, 2, 80},
-    {"HandleUISSID", FieldKind::kNumber16, 755, 2, 80},
-    {"UIOnly", FieldKind::kNumber16, 757, 2, 80},
-    {"UIMessage", FieldKind::kNumber16, 759, 2, 80},
-    {"Beacon1Interval", FieldKind::kNumber16, 761, 2, 80},
-    {"Beacon2Interval", FieldKind::kNumber16, 763, 2, 80},
-    {"Beacon3Interval", FieldKind::kNumber16, 765, 2, 80},
-    {"Beacon1Offset", FieldKind::kNumber16, 767, 2, 80},
-    {"Beacon2Offset", FieldKind::kNumber16, 769, 2, 80},
-    {"Beacon3Offset", FieldKind::kNumber16, 771, 2, 80},
-    {"AuxRate", FieldKind::kNumber16, 773, 2, 80},
-    {"DuplicateSuppression", FieldKind::kNumber16, 753, 2, 80},
-    {"ReplyToQuery", FieldKind::kNumber16, 775, 2, 80},
-    {"UIFLOODOptions", FieldKind::kNumber16, 777, 2, 80},
-    {"UITRACEOptions", FieldKind::kNumber16, 779, 2, 80},
-    {"TALVENCallSubstitution", FieldKind::kNumber16, 781, 2, 80},
-    {"UIPID", FieldKind::kNumber16, 783, 2, 80},
-    {"PreemptedDigipeat", FieldKind::kNumber16, 785, 2, 80},
-    {"SysopPassword", FieldKind::kText, 787, 81, 80},
-    {"InfoText", FieldKind::kText, 868, 81, 80},
-    {"Beacon1Text", FieldKind::kText, 949, 71, 70},
-    {"Beacon2Text", FieldKind::kText, 1020, 71, 70},
-    {"Beacon3Text", FieldKind::kText, 1091, 71, 70},
+    MakeField("DigipeaterCallsign", FieldKind::kCallsign, 8),
+    MakeField("DigipeaterAlias", FieldKind::kAlias, 15),
+    MakeField("BeaconDestination", FieldKind::kCallsign, 21),
+    MakeField("AuxDestination", FieldKind::kCallsign, 28),
+    MakeField("Beacon1Path", FieldKind::kPath, 35),
+    MakeField("Beacon2Path", FieldKind::kPath, 92),
+    MakeField("Beacon3Path", FieldKind::kPath, 149),
+    MakeField("AuxPath", FieldKind::kPath, 206),
+    MakeField("NorthPath", FieldKind::kPath, 263),
+    MakeField("SouthPath", FieldKind::kPath, 320),
+    MakeField("EastPath", FieldKind::kPath, 377),
+    MakeField("WestPath", FieldKind::kPath, 434),
+    MakeField("BudList", FieldKind::kPath, 548),
+    MakeField("TalvenCall", FieldKind::kPath, 491),
+    MakeField("UIFloodCall", FieldKind::kCallsign, 605),
+    MakeField("UITraceCall", FieldKind::kCallsign, 612),
+    MakeField("PreemptCalls", FieldKind::kPath, 619),
+    MakeField("PreemptAdd", FieldKind::kPath, 676),
+    MakeField("TxDelay", FieldKind::kNumber8, 733),
+    MakeField("FullDuplex", FieldKind::kNumber8, 734),
+    MakeField("PPersistance", FieldKind::kNumber16, 735),
+    MakeField("SlotTime", FieldKind::kNumber16, 737),
+    MakeField("Frack", FieldKind::kNumber16, 739),
+    MakeField("Maxframe", FieldKind::kNumber16, 741),
+    MakeField("Retry", FieldKind::kNumber16, 743),
+    MakeField("RespTime", FieldKind::kNumber16, 745),
+    MakeField("LinkCheck", FieldKind::kNumber16, 747),
+    MakeField("DigipeaterEnable", FieldKind::kNumber16, 749),
+    MakeField("LoopSuppression", FieldKind::kNumber16, 751),
+    MakeField("HandleUISSID", FieldKind::kNumber16, 755),
+    MakeField("UIOnly", FieldKind::kNumber16, 757),
+    MakeField("UIMessage", FieldKind::kNumber16, 759),
+    MakeField("Beacon1Interval", FieldKind::kNumber16, 761),
+    MakeField("Beacon2Interval", FieldKind::kNumber16, 763),
+    MakeField("Beacon3Interval", FieldKind::kNumber16, 765),
+    MakeField("Beacon1Offset", FieldKind::kNumber16, 767),
+    MakeField("Beacon2Offset", FieldKind::kNumber16, 769),
+    MakeField("Beacon3Offset", FieldKind::kNumber16, 771),
+    MakeField("AuxRate", FieldKind::kNumber16, 773),
+    MakeField("DuplicateSuppression", FieldKind::kNumber16, 753),
+    MakeField("ReplyToQuery", FieldKind::kNumber16, 775),
+    MakeField("UIFLOODOptions", FieldKind::kNumber16, 777),
+    MakeField("UITRACEOptions", FieldKind::kNumber16, 779),
+    MakeField("TALVENCallSubstitution", FieldKind::kNumber16, 781),
+    MakeField("UIPID", FieldKind::kNumber16, 783),
+    MakeField("PreemptedDigipeat", FieldKind::kNumber16, 785),
+    MakeText("SysopPassword", 787, 80, kSecret),
+    MakeText("InfoText", 868, 80),
+    MakeText("Beacon1Text", 949, 70),
+    MakeText("Beacon2Text", 1020, 70),
+    MakeText("Beacon3Text", 1091, 70),
 };
+
+namespace fields_internal {
+
+constexpr bool SameKey(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+constexpr std::array<const Field*, kFieldCount> SortedByOffset() {
+  std::array<const Field*, kFieldCount> order{};
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    std::size_t at = i;
+    for (; at > 0 && order[at - 1]->offset > kFields[i].offset; --at) order[at] = order[at - 1];
+    order[at] = &kFields[i];
+  }
+  return order;
+}
+
+}  // namespace fields_internal
+
+// The place in kFields of the key written exactly so, or kFieldCount; for
+// the fields that the code names, found while compiling.
+constexpr std::size_t IndexOfKey(const char* key) {
+  std::size_t i = 0;
+  while (i < kFieldCount && !fields_internal::SameKey(kFields[i].key, key)) ++i;
+  return i;
+}
+
+inline constexpr std::size_t kCallsignField = IndexOfKey("DigipeaterCallsign");
+inline constexpr std::size_t kAliasField = IndexOfKey("DigipeaterAlias");
+
+// The fields as the block holds them, from the first after the signature.
+inline constexpr std::array<const Field*, kFieldCount> kBlockOrder =
+    fields_internal::SortedByOffset();
 
 // The field of `key`, compared without regard to ASCII case, or null.
 const Field* FindField(const char* key);
 
 const char* FieldKindName(FieldKind kind);
 
+constexpr bool IsNumber(const Field& f) {
+  return f.kind == FieldKind::kNumber8 || f.kind == FieldKind::kNumber16;
+}
+
+// A number field's value, and its store: the value modulo 256 or 65536, as
+// wide as the field is.
+std::uint16_t ReadNumber(const ConfigBlock& block, const Field& f);
+void WriteNumber(ConfigBlock& block, const Field& f, std::uint32_t value);
+
 namespace fields_internal {
 
-constexpr std::uint16_t WidthOf(const Field& f) {
-  switch (f.kind) {
-    case FieldKind::kCallsign:
-      return 7;
-    case FieldKind::kAlias:
-      return 6;
-    case FieldKind::kPath:
-      return 57;
-    case FieldKind::kNumber8:
-      return 1;
-    case FieldKind::kNumber16:
-      return 2;
-    case FieldKind::kText:
-      return static_cast<std::uint16_t>(f.lookup_size + 1);
-  }
-  return 0;
-}
-
-constexpr bool WidthsMatchKinds() {
-  for (const Field& f : kFields) {
-    if (f.width != WidthOf(f)) return false;
-    if (f.kind != FieldKind::kText && f.lookup_size != (f.width <= 2 ? 80 : 256)) return false;
-  }
-  return true;
-}
-
-// Every byte from offset 8 to the block's end belongs to exactly one field.
+// Every byte from offset 8 to the block's end belongs to exactly one field:
+// in block order each field begins where the one before it ends.
 constexpr bool FieldsCoverTheBlockOnce() {
-  std::uint8_t owners[kBlockSize] = {};
-  for (const Field& f : kFields) {
-    if (f.offset < kSignatureSize || f.offset + f.width > kBlockSize) return false;
-    for (std::size_t i = f.offset; i < f.offset + f.width; ++i) ++owners[i];
+  std::size_t next = kSignatureSize;
+  for (const Field* f : kBlockOrder) {
+    if (f->offset != next) return false;
+    next = f->offset + f->width;
   }
-  for (std::size_t i = 0; i < kBlockSize; ++i) {
-    if (owners[i] != (i < kSignatureSize ? 0 : 1)) return false;
-  }
-  return true;
+  return next == kBlockSize;
 }
 
 constexpr bool KeysAreDistinct() {
@@ -137,10 +205,24 @@ constexpr bool KeysAreDistinct() {
   return true;
 }
 
+constexpr bool ValuesFitTheLongest() {
+  for (const Field& f : kFields) {
+    if (f.lookup_size > kMaxValueLength) return false;
+  }
+  return true;
+}
+
 }  // namespace fields_internal
 
-static_assert(fields_internal::WidthsMatchKinds());
 static_assert(fields_internal::FieldsCoverTheBlockOnce());
 static_assert(fields_internal::KeysAreDistinct());
+static_assert(fields_internal::ValuesFitTheLongest());
+// The alias key takes what the callsign key before it left in the merge's
+// record.
+static_assert(kFields[kCallsignField].kind == FieldKind::kCallsign);
+static_assert(kFields[kAliasField].kind == FieldKind::kAlias);
+static_assert(kAliasField == kCallsignField + 1);
+
+}  // namespace image
 
 #endif  // PERGOLT_IMAGE_FIELDS_H_

@@ -6,47 +6,77 @@
 
 namespace {
 
-// The table's layout is asserted at compile time; these pin what a reader of
-// the table relies on beyond that.
+// The layout is asserted at compile time; these pin what the table's users
+// rely on beyond it: how many keys of each kind, and where the reading
+// order leaves the block's.
 TEST(FieldsTest, KindsAndReadingOrder) {
   int counts[6] = {};
-  for (const Field& f : kFields) ++counts[static_cast<int>(f.kind)];
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kCallsign)], 5);
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kAlias)], 1);
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kPath)], 12);
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kNumber8)], 2);
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kNumber16)], 26);
-  EXPECT_EQ(counts[static_cast<int>(FieldKind::kText)], 5);
+  for (const image::Field& f : image::kFields) ++counts[static_cast<int>(f.kind)];
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kCallsign)], 5);
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kAlias)], 1);
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kPath)], 12);
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kNumber8)], 2);
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kNumber16)], 26);
+  EXPECT_EQ(counts[static_cast<int>(image::FieldKind::kText)], 5);
 
-  EXPECT_STREQ(kFields[0].key, "DigipeaterCallsign");
-  EXPECT_STREQ(kFields[1].key, "DigipeaterAlias");
-  EXPECT_STREQ(kFields[12].key, "BudList");
-  EXPECT_STREQ(kFields[13].key, "TalvenCall");
-  EXPECT_STREQ(kFields[38].key, "AuxRate");
-  EXPECT_STREQ(kFields[39].key, "DuplicateSuppression");
-  EXPECT_EQ(kFields[39].offset, 753);
-  EXPECT_STREQ(kFields[50].key, "Beacon3Text");
-  EXPECT_EQ(kFields[50].offset + kFields[50].width, static_cast<int>(kBlockSize));
+  EXPECT_STREQ(image::kFields[0].key, "DigipeaterCallsign");
+  EXPECT_STREQ(image::kFields[1].key, "DigipeaterAlias");
+  EXPECT_STREQ(image::kFields[12].key, "BudList");
+  EXPECT_STREQ(image::kFields[13].key, "TalvenCall");
+  EXPECT_STREQ(image::kFields[38].key, "AuxRate");
+  EXPECT_STREQ(image::kFields[39].key, "DuplicateSuppression");
+  EXPECT_EQ(image::kFields[39].offset, 753);
+  EXPECT_STREQ(image::kFields[50].key, "Beacon3Text");
+
+  EXPECT_STREQ(image::kBlockOrder[12]->key, "TalvenCall");
+  EXPECT_STREQ(image::kBlockOrder[13]->key, "BudList");
+  EXPECT_STREQ(image::kBlockOrder[29]->key, "DuplicateSuppression");
+}
+
+TEST(FieldsTest, LookupSizesAndTheSecret) {
+  for (const image::Field& f : image::kFields) {
+    unsigned expected = f.kind == image::FieldKind::kText ? f.width - 1u
+                        : image::IsNumber(f)              ? 80u
+                                                          : 256u;
+    EXPECT_EQ(f.lookup_size, expected) << f.key;
+    EXPECT_EQ(f.secret, std::strcmp(f.key, "SysopPassword") == 0) << f.key;
+  }
 }
 
 TEST(FieldsTest, FindFieldIgnoresCase) {
-  ASSERT_NE(FindField("txdelay"), nullptr);
-  EXPECT_EQ(FindField("txdelay")->offset, 733);
-  EXPECT_EQ(FindField("UIFLOODOPTIONS"), FindField("UIFLOODOptions"));
-  EXPECT_EQ(FindField("TxDela"), nullptr);
-  EXPECT_EQ(FindField(""), nullptr);
+  ASSERT_NE(image::FindField("txdelay"), nullptr);
+  EXPECT_EQ(image::FindField("txdelay")->offset, 733);
+  EXPECT_EQ(image::FindField("UIFLOODOPTIONS"), image::FindField("UIFLOODOptions"));
+  EXPECT_EQ(image::FindField("TxDela"), nullptr);
+  EXPECT_EQ(image::FindField(""), nullptr);
+  EXPECT_EQ(&image::kFields[image::IndexOfKey("TxDelay")], image::FindField("TXDELAY"));
+  EXPECT_EQ(image::IndexOfKey("txdelay"), image::kFieldCount);
 }
 
-TEST(ConfigBlockTest, SixteenBitNumbersAreLowByteFirst) {
-  ConfigBlock block;
-  WriteNumber16(block, 735, 300);
-  EXPECT_EQ(block.bytes[735], 0x2C);
-  EXPECT_EQ(block.bytes[736], 0x01);
-  EXPECT_EQ(block.bytes[734], 0);
-  EXPECT_EQ(block.bytes[737], 0);
-  EXPECT_EQ(ReadNumber16(block, 735), 300);
-  WriteNumber16(block, 743, 0xFFFF);
-  EXPECT_EQ(ReadNumber16(block, 743), 0xFFFF);
+// Numbers are stored modulo their width, low byte first, and touch no byte
+// beside their own.
+TEST(FieldsTest, NumbersKeepTheirLowBits) {
+  static const struct {
+    const char* key;
+    std::uint32_t value;
+    std::uint16_t stored;
+  } cases[] = {
+      {"TxDelay", 300, 44},   {"FullDuplex", 256, 0},        {"PPersistance", 300, 300},
+      {"Frack", 70000, 4464}, {"Retry", 0xFFFFFFFF, 0xFFFF}, {"PreemptedDigipeat", 0x12345, 0x2345},
+  };
+  for (const auto& c : cases) {
+    const image::Field& f = *image::FindField(c.key);
+    image::ConfigBlock block;
+    std::memset(block.bytes, 0xA5, image::kBlockSize);
+    image::WriteNumber(block, f, c.value);
+    EXPECT_EQ(image::ReadNumber(block, f), c.stored) << c.key << " " << c.value;
+    EXPECT_EQ(block.bytes[f.offset], c.stored & 0xFF) << c.key;
+    if (f.width == 2) {
+      EXPECT_EQ(block.bytes[f.offset + 1], c.stored >> 8) << c.key;
+    }
+    EXPECT_EQ(block.bytes[f.offset - 1], 0xA5) << c.key;
+    EXPECT_EQ(block.bytes[f.offset + f.width], 0xA5) << c.key;
+  }
 }
 
 }  // namespace

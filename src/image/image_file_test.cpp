@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -18,8 +20,8 @@ std::string Image(std::size_t size, bool signed_image = true) {
   std::string image(size, '\0');
   for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<char>((i * 7 + 3) & 0xFF);
   if (signed_image) {
-    for (std::size_t i = 0; i < kSignatureSize && kBlockOffset + i < size; ++i) {
-      image[kBlockOffset + i] = kSignature[i];
+    for (std::size_t i = 0; i < image::kSignatureSize && image::kBlockOffset + i < size; ++i) {
+      image[image::kBlockOffset + i] = image::kSignature[i];
     }
   }
   return image;
@@ -56,11 +58,11 @@ class ImageFileTest : public ::testing::Test {
 
 TEST_F(ImageFileTest, Signature) {
   std::string lower = Image(200);
-  std::memcpy(&lower[kBlockOffset], "talven19", 8);
+  std::memcpy(&lower[image::kBlockOffset], "talven19", 8);
   std::string at_start = Image(200, false);
-  std::memcpy(&at_start[0], kSignature, 8);
+  std::memcpy(&at_start[0], image::kSignature, 8);
   std::string one_bit = Image(200);
-  one_bit[kBlockOffset + 7] ^= 0x01;
+  one_bit[image::kBlockOffset + 7] ^= 0x01;
   std::string byte67 = Image(200);
   byte67[67] = '\xFF';
   static const struct {
@@ -78,113 +80,206 @@ TEST_F(ImageFileTest, Signature) {
       {"byte 67 plays no part", byte67, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CheckImageSignature(Put(c.bytes).c_str()), c.result) << c.name;
-  EXPECT_EQ(CheckImageSignature(dir_.File("missing").c_str()), -1);
-  EXPECT_EQ(CheckImageSignature(dir_.path().c_str()), -1);
+    EXPECT_EQ(image::CheckImageSignature(Put(c.bytes).c_str()), c.result) << c.name;
+  EXPECT_EQ(image::CheckImageSignature(dir_.File("missing").c_str()), -1);
+  EXPECT_EQ(image::CheckImageSignature(dir_.path().c_str()), -1);
 }
 
 TEST_F(ImageFileTest, LoadTakesBytes59To1220) {
   std::string image = Image(1300);
-  ConfigBlock block;
-  ASSERT_EQ(LoadConfigBlock(Put(image).c_str(), block), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), kBlockSize), image.substr(59, 1162));
+  image::ConfigBlock block;
+  ASSERT_EQ(image::LoadConfigBlock(Put(image).c_str(), block), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), image::kBlockSize),
+            image.substr(59, 1162));
 }
 
 TEST_F(ImageFileTest, LoadOfAShortImageLeavesTheRestZero) {
   std::string image = Image(100);
-  ConfigBlock block;
-  std::memset(block.bytes, 0xEE, kBlockSize);
-  ASSERT_EQ(LoadConfigBlock(Put(image).c_str(), block), 0);
+  image::ConfigBlock block;
+  std::memset(block.bytes, 0xEE, image::kBlockSize);
+  ASSERT_EQ(image::LoadConfigBlock(Put(image).c_str(), block), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), 41), image.substr(59));
-  for (std::size_t i = 41; i < kBlockSize; ++i) ASSERT_EQ(block.bytes[i], 0) << i;
+  for (std::size_t i = 41; i < image::kBlockSize; ++i) ASSERT_EQ(block.bytes[i], 0) << i;
 }
 
 TEST_F(ImageFileTest, LoadFailures) {
-  ConfigBlock block;
-  std::memset(block.bytes, 0xEE, kBlockSize);
-  EXPECT_EQ(LoadConfigBlock(dir_.File("missing").c_str(), block), -1);
+  image::ConfigBlock block;
+  std::memset(block.bytes, 0xEE, image::kBlockSize);
+  EXPECT_EQ(image::LoadConfigBlock(dir_.File("missing").c_str(), block), -1);
   EXPECT_EQ(block.bytes[0], 0xEE);
   std::string path = Put(Image(1300));
   {
     Fault fault(platform::Op::kSeek, 1);
-    EXPECT_EQ(LoadConfigBlock(path.c_str(), block), -1);
+    EXPECT_EQ(image::LoadConfigBlock(path.c_str(), block), -1);
   }
   {
     Fault fault(platform::Op::kRead, 1);
-    EXPECT_EQ(LoadConfigBlock(path.c_str(), block), -1);
+    EXPECT_EQ(image::LoadConfigBlock(path.c_str(), block), -1);
   }
 }
 
 TEST_F(ImageFileTest, StoreWritesTheBlockInPlaceOnly) {
   std::string image = Image(1500);
   std::string path = Put(image);
-  ConfigBlock block;
-  ASSERT_EQ(LoadConfigBlock(path.c_str(), block), 0);
-  ASSERT_EQ(StoreConfigBlock(path.c_str(), block), 0);
+  image::ConfigBlock block;
+  ASSERT_EQ(image::LoadConfigBlock(path.c_str(), block), 0);
+  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
   EXPECT_EQ(ReadFile(path), image);
 
-  for (std::size_t i = kSignatureSize; i < kBlockSize; ++i) block.bytes[i] = 0xA5;
-  ASSERT_EQ(StoreConfigBlock(path.c_str(), block), 0);
+  for (std::size_t i = image::kSignatureSize; i < image::kBlockSize; ++i) block.bytes[i] = 0xA5;
+  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
   std::string expected = image;
-  for (std::size_t i = kBlockOffset + kSignatureSize; i < kBlockEnd; ++i) expected[i] = '\xA5';
+  for (std::size_t i = image::kBlockOffset + image::kSignatureSize; i < image::kBlockEnd; ++i)
+    expected[i] = '\xA5';
   EXPECT_EQ(ReadFile(path), expected);
 }
 
 TEST_F(ImageFileTest, StoreLengthensAShortImageTo1221Bytes) {
   std::string image = Image(100);
   std::string path = Put(image);
-  ConfigBlock block;
-  ASSERT_EQ(LoadConfigBlock(path.c_str(), block), 0);
-  ASSERT_EQ(StoreConfigBlock(path.c_str(), block), 0);
+  image::ConfigBlock block;
+  ASSERT_EQ(image::LoadConfigBlock(path.c_str(), block), 0);
+  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
   std::string after = ReadFile(path);
-  ASSERT_EQ(after.size(), kBlockEnd);
+  ASSERT_EQ(after.size(), image::kBlockEnd);
   EXPECT_EQ(after.substr(0, 100), image);
-  EXPECT_EQ(after.substr(100), std::string(kBlockEnd - 100, '\0'));
+  EXPECT_EQ(after.substr(100), std::string(image::kBlockEnd - 100, '\0'));
 }
 
 TEST_F(ImageFileTest, StoreNeverCreatesAFile) {
-  ConfigBlock block;
-  EXPECT_EQ(StoreConfigBlock(dir_.File("missing").c_str(), block), -1);
+  image::ConfigBlock block;
+  EXPECT_EQ(image::StoreConfigBlock(dir_.File("missing").c_str(), block), -1);
   EXPECT_FALSE(testsupport::FileExists(dir_.File("missing")));
-  EXPECT_EQ(StoreConfigBlock(dir_.path().c_str(), block), -1);
+  EXPECT_EQ(image::StoreConfigBlock(dir_.path().c_str(), block), -1);
 }
 
-// Every failing step is reported, and the image is put back as it was.
-TEST_F(ImageFileTest, StoreFailuresAreReportedAndUndone) {
+// The store's faults, each on a long and on a short image: a failing step is
+// reported and leaves the old bytes at the old length; a close that fails
+// after the sync leaves the new block, durable, and is no failure.
+TEST_F(ImageFileTest, StoreFaultsLeaveTheOldImageOrTheNewOne) {
   static const struct {
     const char* name;
     platform::Op op;
     int occurrence;
-    std::size_t image_size;
+    int result;
   } cases[] = {
-      {"size", platform::Op::kSize, 1, 1500},
-      {"first seek", platform::Op::kSeek, 1, 1500},
-      {"reading the original", platform::Op::kRead, 1, 1500},
-      {"lengthening", platform::Op::kSetSize, 1, 100},
-      {"seek to the block", platform::Op::kSeek, 2, 1500},
-      {"write", platform::Op::kWrite, 1, 1500},
-      {"write to a short image", platform::Op::kWrite, 1, 100},
-      {"flush", platform::Op::kFlush, 1, 1500},
-      {"flush of a short image", platform::Op::kFlush, 1, 100},
+      {"identifying the file", platform::Op::kIdentify, 2, -1},
+      {"size", platform::Op::kSize, 2, -1},
+      {"seek to read the old bytes", platform::Op::kSeek, 1, -1},
+      {"reading the old bytes", platform::Op::kRead, 1, -1},
+      {"seek to the block", platform::Op::kSeek, 2, -1},
+      {"write", platform::Op::kWrite, 1, -1},
+      {"short write", platform::Op::kShortWrite, 1, -1},
+      {"sync", platform::Op::kFlush, 1, -1},
+      {"close after the sync", platform::Op::kClose, 1, 0},
   };
-  for (const auto& c : cases) {
-    std::string image = Image(c.image_size);
-    std::string path = Put(image);
-    ConfigBlock block;
-    std::memset(block.bytes, 0x5A, kBlockSize);
-    {
-      Fault fault(c.op, c.occurrence);
-      EXPECT_EQ(StoreConfigBlock(path.c_str(), block), -1) << c.name;
+  for (std::size_t size : {std::size_t{1500}, std::size_t{100}}) {
+    for (const auto& c : cases) {
+      std::string image = Image(size);
+      std::string path = Put(image);
+      image::ConfigBlock block;
+      std::memset(block.bytes, 0x5A, image::kBlockSize);
+      int result;
+      {
+        Fault fault(c.op, c.occurrence);
+        result = image::StoreConfigBlock(path.c_str(), block);
+        EXPECT_GE(Fault::seen, c.occurrence) << c.name << ": the step never ran";
+      }
+      EXPECT_EQ(result, c.result) << c.name << ", image of " << size;
+      std::string expected = image;
+      if (c.result == 0) {
+        expected.resize(std::max(size, image::kBlockEnd));
+        expected.replace(image::kBlockOffset, image::kBlockSize,
+                         reinterpret_cast<char*>(block.bytes), image::kBlockSize);
+      }
+      std::string after = ReadFile(path);
+      EXPECT_EQ(after.size(), expected.size()) << c.name << ", image of " << size;
+      EXPECT_TRUE(after == expected) << c.name << ", image of " << size;
     }
-    EXPECT_TRUE(ReadFile(path) == image) << c.name;
   }
 }
 
-TEST_F(ImageFileTest, StoreReportsAFailedClose) {
+// Only the file that was checked is written, and only while it has the
+// length it had then.
+TEST_F(ImageFileTest, StoreWritesOnlyTheCheckedFile) {
+  std::string image = Image(1500);
+  std::string path = Put(image);
+  std::string other_path = dir_.File("other.bin");
+  image::ConfigBlock block;
+  std::memset(block.bytes, 0x5A, image::kBlockSize);
+
+  image::ImageFile checked;
+  ASSERT_TRUE(checked.Open(path.c_str()));
+  WriteFile(other_path, image);
+  EXPECT_EQ(image::StoreConfigBlock(other_path.c_str(), checked, block), -1);
+  EXPECT_TRUE(ReadFile(other_path) == image);
+  EXPECT_TRUE(ReadFile(path) == image);
+
+  WriteFile(path, image + "x");  // same file, another length
+  EXPECT_EQ(image::StoreConfigBlock(path.c_str(), checked, block), -1);
+  EXPECT_TRUE(ReadFile(path) == image + "x");
+  checked.Close();
+
+  image::ImageFile unknown;  // never opened: there is no checked file
+  EXPECT_EQ(image::StoreConfigBlock(path.c_str(), unknown, block), -1);
+  EXPECT_TRUE(ReadFile(path) == image + "x");
+}
+
+// A kill can leave a mix of old and new only within the one write: until it
+// starts, a short image keeps its length, and nothing lengthens it first.
+std::string g_watched;
+std::uintmax_t g_size_at_write = 0;
+bool g_set_size = false;
+bool WatchStore(platform::Op op) {
+  if (op == platform::Op::kWrite) g_size_at_write = ReadFile(g_watched).size();
+  if (op == platform::Op::kSetSize) g_set_size = true;
+  return false;
+}
+
+TEST_F(ImageFileTest, TheWriteItselfLengthensAShortImage) {
+  g_watched = Put(Image(100));
+  g_set_size = false;
+  image::ConfigBlock block;
+  platform::SetFaultHook(&WatchStore);
+  EXPECT_EQ(image::StoreConfigBlock(g_watched.c_str(), block), 0);
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(g_size_at_write, 100u);
+  EXPECT_FALSE(g_set_size);
+  EXPECT_EQ(ReadFile(g_watched).size(), image::kBlockEnd);
+}
+
+// Where the file system offers no locks the run goes on without one.
+TEST_F(ImageFileTest, NoLocksNoHindrance) {
   std::string path = Put(Image(1500));
-  ConfigBlock block;
-  Fault fault(platform::Op::kClose, 1);
-  EXPECT_EQ(StoreConfigBlock(path.c_str(), block), -1);
+  image::ConfigBlock block;
+  std::memset(block.bytes, 0x5A, image::kBlockSize);
+  Fault fault(platform::Op::kLock, 0);
+  image::ImageFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+  EXPECT_EQ(Fault::seen, 1);
+  EXPECT_EQ(image::CheckImageSignature(file), 0);
+  EXPECT_EQ(image::StoreConfigBlock(path.c_str(), file, block), 0);
+  EXPECT_EQ(ReadFile(path).substr(image::kBlockOffset, 4), "ZZZZ");
+}
+
+// The check and the load read through the one descriptor, whatever the name
+// names by then.
+TEST_F(ImageFileTest, CheckAndLoadReadTheOpenedFile) {
+  std::string image = Image(1300);
+  std::string path = Put(image);
+  image::ImageFile file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+#ifndef _WIN32  // Windows removes no open file
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+#endif
+  EXPECT_EQ(image::CheckImageSignature(file), 0);
+  image::ConfigBlock block;
+  ASSERT_EQ(image::LoadConfigBlock(file, block), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), image::kBlockSize),
+            image.substr(59, 1162));
+#ifndef _WIN32
+  EXPECT_FALSE(image::ImageFile().Open(path.c_str()));
+#endif
 }
 
 }  // namespace

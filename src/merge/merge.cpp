@@ -2,157 +2,179 @@
 
 #include <cstring>
 
+#include "ascii/ascii.h"
 #include "callsign/callsign.h"
 #include "callsign/path_list.h"
 #include "image/fields.h"
-#include "textconfig/ascii.h"
+#include "merge/field_text.h"
+#include "messages/texts.h"
 #include "textconfig/reader.h"
 
+namespace merge {
 namespace {
 
 using textconfig::GetProfileNumber;
 using textconfig::GetProfileText;
 using textconfig::kNoValue;
 using textconfig::kValueCopied;
+using textconfig::Source;
 
-constexpr unsigned kValueSize = 256;
 constexpr char kWholeFile[] = "";
 
-void Error(const MessageStyle* style, const char* format, const char* argument) {
+constexpr std::size_t MaxFieldWidth() {
+  std::size_t widest = 0;
+  for (const image::Field& f : image::kFields) widest = f.width > widest ? f.width : widest;
+  return widest;
+}
+
+// What one key's lookup gave, kept until the observer has been told.
+struct Lookup {
+  int result = kNoValue;
+  textconfig::LookupTrace trace;
+  char value[image::kValueBufferSize] = "";
+  const char* text = value;  // the value as the reader gave it
+  bool kept_default = false;
+};
+
+static_assert(sizeof(textconfig::NumberText::text) <= sizeof(Lookup::value));
+
+void Print(const messages::MessageStyle* style, const char* prefix, const char* format,
+           const char* argument) {
   if (style == nullptr) return;
-  std::fputs(style->error, style->out);
+  std::fputs(prefix, style->out);
   std::fprintf(style->out, format, argument);
 }
 
-void MergeCallsign(const Field& f, std::uint8_t* field, Callsign& record, const char* file_name) {
+// Callsign, alias and path keys look their value up into the one buffer,
+// with the field's text form as the default.
+int LookUp(const image::Field& f, const char* default_text, const Source& source, Lookup& got) {
+  got.result =
+      GetProfileText(kWholeFile, f.key, default_text, got.value, f.lookup_size, source, &got.trace);
+  return got.result;
+}
+
+void MergeCallsign(const image::Field& f, std::uint8_t* field, callsign::Callsign& record,
+                   const char* default_text, const Source& source, Lookup& got) {
   record.Load(field);
-  char default_text[kPathTextSize];
-  record.Format(default_text, true);
-  char value[kValueSize + 1];
-  if (GetProfileText(kWholeFile, f.key, default_text, value, kValueSize, file_name) != kNoValue) {
+  if (LookUp(f, default_text, source, got) != kNoValue) {
     // A refused value still replaces what Parse managed to set; images in
     // use were written that way.
-    record.Parse(value);
-    record.Store(field, kCallsignBytes);
+    record.Parse(got.value);
+    record.Store(field, f.width);
   }
 }
 
 // The alias takes what is left of the callsign's record, so that an empty
 // alias value becomes the callsign's six characters.
-void MergeAlias(const Field& f, std::uint8_t* field, Callsign& record, const char* file_name) {
-  char default_text[kCallsignChars + 1];
-  std::memcpy(default_text, field, kCallsignChars);
-  default_text[kCallsignChars] = '\0';
-  char value[kValueSize + 1];
-  if (GetProfileText(kWholeFile, f.key, default_text, value, kValueSize, file_name) != kNoValue) {
-    record.Parse(value);
-    record.Store(field, kCallsignChars);
+void MergeAlias(const image::Field& f, std::uint8_t* field, callsign::Callsign& record,
+                const char* default_text, const Source& source, Lookup& got) {
+  if (LookUp(f, default_text, source, got) != kNoValue) {
+    record.Parse(got.value);
+    record.Store(field, f.width);
   }
 }
 
 // False when the value held no entry at all, which stops the merge.
-bool MergePath(const Field& f, std::uint8_t* field, const char* file_name,
-               const MessageStyle* style, MergeOutcome* outcome) {
-  PathList list;
-  std::memcpy(&list, field, kPathListBytes);
-  char default_text[kPathTextSize];
-  FormatPathList(list, default_text);
-  char value[kValueSize + 1];
-  int found = GetProfileText(kWholeFile, f.key, default_text, value, kValueSize, file_name);
-  if (found == kNoValue) return true;
-  int filled = ParsePathList(value, list);
-  std::memcpy(field, &list, kPathListBytes);
-  if (filled == 0 && found == kValueCopied) {
-    Error(style, "Reading path %s\n", value);
-    if (outcome != nullptr) {
-      outcome->stopped_at = &f;
-      std::memcpy(outcome->stopped_value, value, sizeof value);
-    }
+bool MergePath(const image::Field& f, std::uint8_t* field, const char* default_text,
+               const Source& source, const messages::MessageStyle* style, Lookup& got) {
+  if (LookUp(f, default_text, source, got) == kNoValue) return true;
+  // The list is split in place; the value stays whole for the reports.
+  char split[sizeof got.value];
+  std::memcpy(split, got.value, std::strlen(got.value) + 1);
+  callsign::PathList list;
+  std::memcpy(&list, field, callsign::kPathListBytes);
+  int filled = callsign::ParsePathList(split, list);
+  std::memcpy(field, &list, callsign::kPathListBytes);
+  if (filled == 0 && got.result == kValueCopied) {
+    if (style != nullptr) Print(style, style->error, messages::kPathWithoutEntry, got.value);
     return false;
   }
   return true;
 }
 
-void MergeNumber(const Field& f, ConfigBlock& block, const char* file_name) {
-  bool wide = f.kind == FieldKind::kNumber16;
-  std::int32_t current = wide ? ReadNumber16(block, f.offset) : block.bytes[f.offset];
-  auto value = static_cast<std::uint32_t>(GetProfileNumber(kWholeFile, f.key, current, file_name));
-  if (wide) {
-    WriteNumber16(block, f.offset, static_cast<std::uint16_t>(value & 0xFFFF));
-  } else {
-    block.bytes[f.offset] = static_cast<std::uint8_t>(value & 0xFF);
-  }
+// A number's lookup size is the reader's own for every number.
+void MergeNumber(const image::Field& f, image::ConfigBlock& block, const Source& source,
+                 Lookup& got) {
+  textconfig::NumberText taken;
+  auto value = static_cast<std::uint32_t>(
+      GetProfileNumber(kWholeFile, f.key, image::ReadNumber(block, f), source, taken, &got.trace));
+  got.result = taken.result;
+  std::memcpy(got.value, taken.text, sizeof taken.text);
+  image::WriteNumber(block, f, value);
 }
 
-void MergeText(const Field& f, std::uint8_t* field, const char* file_name,
-               const MessageStyle* style, MergeOutcome* outcome) {
-  // The field's text ends at its first zero byte or at its width, so that a
-  // field without a terminator is never read beyond its end.
-  char default_text[kValueSize + 1];
-  std::size_t length = 0;
-  while (length < f.width && field[length] != 0) ++length;
-  std::memcpy(default_text, field, length);
-  default_text[length] = '\0';
+// The field is the lookup's destination, and its own text the default.
+void MergeText(const image::Field& f, std::uint8_t* field, const char* default_text,
+               const Source& source, const messages::MessageStyle* style, Lookup& got) {
   auto* text = reinterpret_cast<char*>(field);
-  if (GetProfileText(kWholeFile, f.key, default_text, text, f.lookup_size, file_name) == kNoValue) {
-    Error(style, "Reading %s. Use default.\n", f.key);
-    if (outcome != nullptr) outcome->kept_default[&f - kFields] = true;
+  got.result =
+      GetProfileText(kWholeFile, f.key, default_text, text, f.lookup_size, source, &got.trace);
+  got.text = text;
+  got.kept_default = got.result == kNoValue;
+  if (got.kept_default && style != nullptr) {
+    Print(style, style->notice != nullptr ? style->notice : style->error, messages::kUseDefault,
+          f.key);
   }
 }
 
 }  // namespace
 
-MessageStyle ConsoleStyle() { return {stdout, "\aError: ", "\aWarning: ", "", "\n"}; }
-
-int MergeConfiguration(const char* file_name, ConfigBlock& block, const MessageStyle* style,
-                       MergeOutcome* outcome) {
-  Callsign record;  // carries over from the callsign key to the alias key
-  for (const Field& f : kFields) {
+int MergeConfiguration(const Source& source, image::ConfigBlock& block,
+                       const messages::MessageStyle* style, MergeObserver* observer) {
+  callsign::Callsign record;  // carries over from the callsign key to the alias key
+  for (const image::Field& f : image::kFields) {
     std::uint8_t* field = block.bytes + f.offset;
+    std::uint8_t before[MaxFieldWidth()];
+    if (observer != nullptr) std::memcpy(before, field, f.width);
+    char default_text[kFieldTextSize] = "";
+    if (!image::IsNumber(f)) FieldText(f, block, default_text);
+    Lookup got;
+    bool go_on = true;
     switch (f.kind) {
-      case FieldKind::kCallsign:
-        MergeCallsign(f, field, record, file_name);
+      case image::FieldKind::kCallsign:
+        MergeCallsign(f, field, record, default_text, source, got);
         break;
-      case FieldKind::kAlias:
-        MergeAlias(f, field, record, file_name);
+      case image::FieldKind::kAlias:
+        MergeAlias(f, field, record, default_text, source, got);
         break;
-      case FieldKind::kPath:
-        if (!MergePath(f, field, file_name, style, outcome)) return 1;
+      case image::FieldKind::kPath:
+        go_on = MergePath(f, field, default_text, source, style, got);
         break;
-      case FieldKind::kNumber8:
-      case FieldKind::kNumber16:
-        MergeNumber(f, block, file_name);
+      case image::FieldKind::kNumber8:
+      case image::FieldKind::kNumber16:
+        MergeNumber(f, block, source, got);
         break;
-      case FieldKind::kText:
-        MergeText(f, field, file_name, style, outcome);
+      case image::FieldKind::kText:
+        MergeText(f, field, default_text, source, style, got);
         break;
     }
+    if (observer != nullptr) {
+      observer->OnKey({&f, got.result, got.trace.line_number,
+                       got.result == kNoValue ? "" : got.text, before, field, !go_on,
+                       got.kept_default});
+    }
+    if (!go_on) return 1;
   }
   return 0;
 }
 
-int MergeConfiguration(const char* file_name) {
-  MessageStyle style = ConsoleStyle();
-  return MergeConfiguration(file_name, TheConfigBlock(), &style);
+int MergeConfiguration(const char* file_name, image::ConfigBlock& block,
+                       const messages::MessageStyle* style, MergeObserver* observer) {
+  return MergeConfiguration(Source::File(file_name), block, style, observer);
 }
 
-int WarnCallEqualsAlias(const ConfigBlock& block, const MessageStyle* style) {
-  const Field* call = FindField("DigipeaterCallsign");
-  const Field* alias = FindField("DigipeaterAlias");
-  if (!ascii::EqualIgnoringCase(reinterpret_cast<const char*>(block.bytes + call->offset),
-                                reinterpret_cast<const char*>(block.bytes + alias->offset),
-                                kCallsignChars)) {
-    return 0;
-  }
+int WarnCallEqualsAlias(const image::ConfigBlock& block, const messages::MessageStyle* style) {
+  const auto* call =
+      reinterpret_cast<const char*>(block.bytes + image::kFields[image::kCallsignField].offset);
+  const auto* alias =
+      reinterpret_cast<const char*>(block.bytes + image::kFields[image::kAliasField].offset);
+  if (!ascii::EqualIgnoringCase(call, alias, callsign::kCallsignChars)) return 0;
   if (style != nullptr) {
     std::fputs(style->warning, style->out);
-    std::fputs("Digipeater Callsign and Alias are equal!\n", style->out);
+    std::fputs(messages::kCallEqualsAlias, style->out);
     std::fputs(style->after_warning, style->out);
   }
   return 1;
 }
 
-int WarnCallEqualsAlias() {
-  MessageStyle style = ConsoleStyle();
-  return WarnCallEqualsAlias(TheConfigBlock(), &style);
-}
+}  // namespace merge

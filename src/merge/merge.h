@@ -3,44 +3,53 @@
 #ifndef PERGOLT_MERGE_MERGE_H_
 #define PERGOLT_MERGE_MERGE_H_
 
-#include <cstdio>
+#include <cstdint>
 
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "messages/message_style.h"
+#include "textconfig/source.h"
 
-// Where a run's messages go and how they begin. pergolt prints them all on
-// standard output, starting with a BEL; the companion program on its error
-// stream, in the form of its other errors.
-struct MessageStyle {
-  std::FILE* out;
-  const char* error;          // put before each error's text
-  const char* warning;        // put before the warning's text
-  const char* after_driver;   // ends the driver's own messages
-  const char* after_warning;  // follows the warning's line
+namespace merge {
+
+// What the merge did with one key, as it happened.
+struct KeyReport {
+  const image::Field* field;
+  int lookup_result;          // the reader's: kValueCopied, kNoValue or kEmptyValue
+  std::uint32_t line_number;  // of the line that decided; 0 when none did
+  // The value as the reader gave it, before any conversion: the text a
+  // number was converted from, a path value before it was split. Empty for
+  // kNoValue.
+  const char* value;
+  const std::uint8_t* before;  // the field's `width` bytes before the key
+  const std::uint8_t* after;   // and after it
+  bool stops_merge;            // a path value without any entry
+  // A text key that got no value: its field keeps its text, and pergolt
+  // says "Use default".
+  bool kept_default;
 };
 
-// pergolt's own: standard output, BEL, and the driver's messages without a
-// line end.
-MessageStyle ConsoleStyle();
-
-// What a merge met, for callers that report it in their own way.
-struct MergeOutcome {
-  const Field* stopped_at = nullptr;  // the path key whose value held no entry
-  char stopped_value[257] = "";
-  bool kept_default[kFieldCount] = {};  // text keys that got no value
+// Told of every key the merge handles, in the merge's own order, after the
+// key's message; the path key that stops the merge is the last.
+class MergeObserver {
+ public:
+  virtual ~MergeObserver() = default;
+  virtual void OnKey(const KeyReport& report) = 0;
 };
 
 // 0 when all 51 keys were read (text keys that kept their default included);
 // 1 when a path value without any entry stopped the merge. Messages go out in
 // `style`, or nowhere when it is null.
-int MergeConfiguration(const char* file_name, ConfigBlock& block, const MessageStyle* style,
-                       MergeOutcome* outcome = nullptr);
-// The run's own block, in pergolt's style.
-int MergeConfiguration(const char* file_name);
+int MergeConfiguration(const textconfig::Source& source, image::ConfigBlock& block,
+                       const messages::MessageStyle* style, MergeObserver* observer = nullptr);
+// Over a file that every lookup opens anew.
+int MergeConfiguration(const char* file_name, image::ConfigBlock& block,
+                       const messages::MessageStyle* style, MergeObserver* observer = nullptr);
 
 // 1, after the warning, when the callsign's six characters equal the alias's
 // without regard to ASCII case; 0 otherwise.
-int WarnCallEqualsAlias(const ConfigBlock& block, const MessageStyle* style);
-int WarnCallEqualsAlias();
+int WarnCallEqualsAlias(const image::ConfigBlock& block, const messages::MessageStyle* style);
+
+}  // namespace merge
 
 #endif  // PERGOLT_MERGE_MERGE_H_

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "image/fields.h"
 #include "testsupport/temp_dir.h"
@@ -22,12 +23,41 @@ const std::string kUseDefaults =
 const std::string kTextsSet =
     "SysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n";
 
+// Keeps every report, with copies of the bytes that its pointers show.
+struct Recorder : merge::MergeObserver {
+  struct Entry {
+    std::string key;
+    int result;
+    std::uint32_t line;
+    std::string value;
+    std::string before;
+    std::string after;
+    bool stops;
+    bool kept_default;
+  };
+  std::vector<Entry> entries;
+  void OnKey(const merge::KeyReport& r) override {
+    const auto* before = reinterpret_cast<const char*>(r.before);
+    const auto* after = reinterpret_cast<const char*>(r.after);
+    entries.push_back({r.field->key, r.lookup_result, r.line_number, r.value,
+                       std::string(before, r.field->width), std::string(after, r.field->width),
+                       r.stops_merge, r.kept_default});
+  }
+  const Entry* Find(const char* key) const {
+    for (const auto& e : entries) {
+      if (e.key == key) return &e;
+    }
+    return nullptr;
+  }
+};
+
 class MergeTest : public ::testing::Test {
  protected:
   MergeTest() {
     // A block with every byte set, so that untouched fields show.
-    for (std::size_t i = 0; i < kBlockSize; ++i) block_.bytes[i] = static_cast<std::uint8_t>(i);
-    std::memcpy(block_.bytes, kSignature, kSignatureSize);
+    for (std::size_t i = 0; i < image::kBlockSize; ++i)
+      block_.bytes[i] = static_cast<std::uint8_t>(i);
+    std::memcpy(block_.bytes, image::kSignature, image::kSignatureSize);
     SetBytes("DigipeaterCallsign", std::string("AB1CD \x6A", 7));
     SetBytes("DigipeaterAlias", "RELAY ");
     original_ = block_;
@@ -41,69 +71,83 @@ class MergeTest : public ::testing::Test {
 
   int MergeAt(const std::string& path) {
     std::FILE* out = std::tmpfile();
-    MessageStyle style = ConsoleStyle();
+    messages::MessageStyle style = messages::ConsoleStyle();
     style.out = out;
-    int result = MergeConfiguration(path.c_str(), block_, &style, &outcome_);
-    messages_ = Drain(out);
+    int result = merge::MergeConfiguration(path.c_str(), block_, &style, &stop_);
+    messages_ = testsupport::ReadBackAndClose(out);
     return result;
   }
 
-  static std::string Drain(std::FILE* out) {
-    std::rewind(out);
-    std::string text;
-    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-    std::fclose(out);
-    return text;
+  // Merges `config` from memory, in `style` (ConsoleStyle's when null),
+  // telling `observer`.
+  int MergeFromMemory(const std::string& config, merge::MergeObserver* observer,
+                      const messages::MessageStyle* style = nullptr) {
+    std::FILE* out = std::tmpfile();
+    messages::MessageStyle used = style != nullptr ? *style : messages::ConsoleStyle();
+    used.out = out;
+    int result = merge::MergeConfiguration(textconfig::Source::Memory(config.data(), config.size()),
+                                           block_, &used, observer);
+    messages_ = testsupport::ReadBackAndClose(out);
+    return result;
   }
 
   std::string Bytes(const char* key) const {
-    const Field* f = FindField(key);
+    const image::Field* f = image::FindField(key);
     return std::string(reinterpret_cast<const char*>(block_.bytes + f->offset), f->width);
   }
   std::string OriginalBytes(const char* key) const {
-    const Field* f = FindField(key);
+    const image::Field* f = image::FindField(key);
     return std::string(reinterpret_cast<const char*>(original_.bytes + f->offset), f->width);
   }
   void SetBytes(const char* key, const std::string& bytes) {
-    std::memcpy(block_.bytes + FindField(key)->offset, bytes.data(), bytes.size());
+    std::memcpy(block_.bytes + image::FindField(key)->offset, bytes.data(), bytes.size());
   }
   // The fields other than `changed` are as they were.
   void ExpectOnlyChanged(std::initializer_list<const char*> changed) {
-    for (const Field& f : kFields) {
+    for (const image::Field& f : image::kFields) {
       bool listed = false;
       for (const char* key : changed) listed = listed || std::strcmp(key, f.key) == 0;
       if (!listed) {
         EXPECT_EQ(Escaped(Bytes(f.key)), Escaped(OriginalBytes(f.key))) << f.key;
       }
     }
-    EXPECT_EQ(std::memcmp(block_.bytes, kSignature, kSignatureSize), 0);
+    EXPECT_EQ(std::memcmp(block_.bytes, image::kSignature, image::kSignatureSize), 0);
   }
 
   testsupport::TempDir dir_;
-  ConfigBlock block_;
-  ConfigBlock original_;
+  image::ConfigBlock block_;
+  image::ConfigBlock original_;
   std::string messages_;
-  MergeOutcome outcome_;
+  // The key that stopped a merge of a file, and its value.
+  struct Stop : merge::MergeObserver {
+    void OnKey(const merge::KeyReport& r) override {
+      if (!r.stops_merge) return;
+      at = r.field;
+      value = r.value;
+    }
+    const image::Field* at = nullptr;
+    std::string value;
+  } stop_;
 };
 
 TEST_F(MergeTest, FileSettingNoKeyChangesNothing) {
   EXPECT_EQ(Merge("// nothing here\nUnknownKey = 5\n"), 0);
-  EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, kBlockSize), 0);
+  EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, image::kBlockSize), 0);
   EXPECT_EQ(Escaped(messages_), Escaped(kUseDefaults));
 }
 
 TEST_F(MergeTest, UnreadableFileChangesNothing) {
   EXPECT_EQ(MergeAt(dir_.path()), 0);
-  EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, kBlockSize), 0);
+  EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, image::kBlockSize), 0);
   EXPECT_EQ(Escaped(messages_), Escaped(kUseDefaults));
 }
 
 TEST_F(MergeTest, PathWithoutEntriesStopsTheMerge) {
   EXPECT_EQ(Merge("DigipeaterCallsign = XY9Z\nBudList = ,\nTalvenCall = ,,\nTxDelay = 5\n"), 1);
   EXPECT_EQ(Escaped(messages_), Escaped("\aError: Reading path ,\n"));
-  ASSERT_NE(outcome_.stopped_at, nullptr);
-  EXPECT_STREQ(outcome_.stopped_at->key, "BudList");
-  EXPECT_STREQ(outcome_.stopped_value, ",");
+  ASSERT_NE(stop_.at, nullptr);
+  EXPECT_STREQ(stop_.at->key, "BudList");
+  EXPECT_EQ(stop_.value, ",");
   // Keys before the stop are merged, the stopping key's list is emptied, and
   // nothing after it is read.
   EXPECT_EQ(Bytes("DigipeaterCallsign"), "XY9Z  \x60");
@@ -198,15 +242,18 @@ TEST_F(MergeTest, NumbersWrapToTheirWidth) {
 
 TEST_F(MergeTest, TextKeys) {
   const std::string eighty(80, 'i');
-  EXPECT_EQ(Merge("InfoText = " + eighty + "\nSysopPassword =\nBeacon1Text = " +
-                  std::string(70, 'b') + "\nBeacon2Text = " + std::string(71, 'c') + "\n"),
+  Recorder seen;
+  EXPECT_EQ(MergeFromMemory("InfoText = " + eighty +
+                                "\nSysopPassword =\nBeacon1Text = " + std::string(70, 'b') +
+                                "\nBeacon2Text = " + std::string(71, 'c') + "\n",
+                            &seen),
             0);
   EXPECT_EQ(Escaped(messages_), Escaped("\aError: Reading Beacon2Text. Use default.\n"
                                         "\aError: Reading Beacon3Text. Use default.\n"));
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    bool expected = std::strcmp(kFields[i].key, "Beacon2Text") == 0 ||
-                    std::strcmp(kFields[i].key, "Beacon3Text") == 0;
-    EXPECT_EQ(outcome_.kept_default[i], expected) << kFields[i].key;
+  ASSERT_EQ(seen.entries.size(), image::kFieldCount);
+  for (const auto& e : seen.entries) {
+    bool expected = e.key == "Beacon2Text" || e.key == "Beacon3Text";
+    EXPECT_EQ(e.kept_default, expected) << e.key;
   }
   EXPECT_EQ(Bytes("InfoText"), eighty + '\0');
   std::string password = OriginalBytes("SysopPassword");
@@ -263,12 +310,130 @@ TEST_F(MergeTest, WarnCallEqualsAlias) {
     SetBytes("DigipeaterCallsign", c.call);
     SetBytes("DigipeaterAlias", c.alias);
     std::FILE* out = std::tmpfile();
-    MessageStyle style = ConsoleStyle();
+    messages::MessageStyle style = messages::ConsoleStyle();
     style.out = out;
-    EXPECT_EQ(WarnCallEqualsAlias(block_, &style), c.result) << c.name;
-    EXPECT_EQ(Drain(out), c.result ? "\aWarning: Digipeater Callsign and Alias are equal!\n\n" : "")
+    EXPECT_EQ(merge::WarnCallEqualsAlias(block_, &style), c.result) << c.name;
+    EXPECT_EQ(testsupport::ReadBackAndClose(out),
+              c.result ? "\aWarning: Digipeater Callsign and Alias are equal!\n\n" : "")
         << c.name;
   }
+}
+
+TEST_F(MergeTest, ObserverSeesEveryKeyInOrderWithItsBytes) {
+  Recorder seen;
+  const std::string config =
+      "DigipeaterCallsign = xy9z-3\nDigipeaterAlias =\nNorthPath = wide1-1\n" +
+      std::string("TxDelay = 300\nBeacon2Text = hi\n");
+  EXPECT_EQ(MergeFromMemory(config, &seen), 0);
+  ASSERT_EQ(seen.entries.size(), image::kFieldCount);
+  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+    const auto& e = seen.entries[i];
+    const char* key = image::kFields[i].key;
+    EXPECT_EQ(e.key, key);
+    // No field is written twice, so each one's bytes before its key are
+    // those it came with, and after it those it ends with.
+    EXPECT_EQ(Escaped(e.before), Escaped(OriginalBytes(key))) << key;
+    EXPECT_EQ(Escaped(e.after), Escaped(Bytes(key))) << key;
+    EXPECT_FALSE(e.stops) << key;
+  }
+  ExpectOnlyChanged(
+      {"DigipeaterCallsign", "DigipeaterAlias", "NorthPath", "TxDelay", "Beacon2Text"});
+}
+
+TEST_F(MergeTest, ObserverGetsTheLookupAsTheReaderGaveIt) {
+  static const struct {
+    const char* name;
+    std::string config;
+    const char* key;
+    int result;
+    std::uint32_t line;
+    std::string value;
+    bool kept_default = false;  // only a text key without a value
+  } cases[] = {
+      {"callsign as written", "DigipeaterCallsign = ab1cd-7\n", "DigipeaterCallsign", 1, 1,
+       "ab1cd-7"},
+      {"callsign not set", "TxDelay = 1\n", "DigipeaterCallsign", 0, 0, ""},
+      {"callsign empty", "x\nDigipeaterCallsign =\n", "DigipeaterCallsign", -1, 2, ""},
+      {"alias with its SSID", "DigipeaterAlias = digi-3\n", "DigipeaterAlias", 1, 1, "digi-3"},
+      {"path before it is split", "\n\nNorthPath = wide1-1, wide2-2 \n", "NorthPath", 1, 3,
+       "wide1-1, wide2-2 "},
+      {"number's text", "// c\r\n/* a\nb */\r\nTxDelay = 300x\r\n", "TxDelay", 1, 4, "300x"},
+      {"number run into its key", "DigipeaterEnable5\n", "DigipeaterEnable", 1, 1, "5"},
+      {"number too long", "Frack = " + std::string(81, '1') + "\n", "Frack", 0, 1, ""},
+      {"number not set", "", "Frack", 0, 0, ""},
+      {"number empty", "Frack =\n", "Frack", -1, 1, ""},
+      {"text with its quotes", "InfoText = \"hi\" \n", "InfoText", 1, 1, "\"hi\" "},
+      {"text empty", "SysopPassword =\n", "SysopPassword", -1, 1, ""},
+      {"text too long", "Beacon1Text = " + std::string(71, 'b') + "\n", "Beacon1Text", 0, 1, "",
+       true},
+      {"text not set", "", "InfoText", 0, 0, "", true},
+      {"the first line decides", "UIPID = 5\nUIPID = 6\n", "UIPID", 1, 1, "5"},
+      {"the rest of a long line", std::string(255, ' ') + "UIPID 9\n", "UIPID", 1, 1, "9"},
+  };
+  for (const auto& c : cases) {
+    block_ = original_;
+    Recorder seen;
+    MergeFromMemory(c.config, &seen);
+    const auto* e = seen.Find(c.key);
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ(e->result, c.result) << c.name;
+    EXPECT_EQ(e->line, c.line) << c.name;
+    EXPECT_EQ(Escaped(e->value), Escaped(c.value)) << c.name;
+    EXPECT_EQ(e->kept_default, c.kept_default) << c.name;
+  }
+}
+
+TEST_F(MergeTest, ObserverHearsOfThePathThatStopsAndNothingAfter) {
+  Recorder seen;
+  EXPECT_EQ(MergeFromMemory("BudList = ,\nTalvenCall = ,,\nTxDelay = 5\n", &seen), 1);
+  ASSERT_FALSE(seen.entries.empty());
+  const auto& last = seen.entries.back();
+  EXPECT_EQ(last.key, "BudList");
+  EXPECT_TRUE(last.stops);
+  EXPECT_EQ(last.value, ",");
+  EXPECT_EQ(last.line, 1u);
+  EXPECT_EQ(Escaped(last.after), Escaped(Bytes("BudList")));
+  EXPECT_EQ(seen.entries.size(),
+            static_cast<std::size_t>(image::FindField("BudList") - image::kFields) + 1);
+  for (std::size_t i = 0; i + 1 < seen.entries.size(); ++i) EXPECT_FALSE(seen.entries[i].stops);
+}
+
+TEST_F(MergeTest, MemoryAndFileGiveTheSameMerge) {
+  static const std::string configs[] = {
+      "",
+      "DigipeaterCallsign = xy9z-3\r\nDigipeaterAlias\r\nBeacon1Path = a,b-1,,c\r\n" + kTextsSet,
+      "/* open\nTxDelay = 9\n*/ UIPID = 4\nUIPID = 5\x1A\nFrack = 3\n",
+      "EastPath = ,\nInfoText = x\n",
+      std::string("Retry = 7\0 8\nBeacon3Text = a\rb\n", 31),
+  };
+  for (const auto& config : configs) {
+    block_ = original_;
+    int from_file = Merge(config);
+    const image::ConfigBlock by_file = block_;
+    const std::string file_messages = messages_;
+    block_ = original_;
+    EXPECT_EQ(MergeFromMemory(config, nullptr), from_file) << Escaped(config);
+    EXPECT_EQ(std::memcmp(block_.bytes, by_file.bytes, image::kBlockSize), 0) << Escaped(config);
+    EXPECT_EQ(Escaped(messages_), Escaped(file_messages)) << Escaped(config);
+  }
+}
+
+TEST_F(MergeTest, NoticeStyleMarksTheTextKeysNotSet) {
+  messages::MessageStyle style = messages::ConsoleStyle();
+  style.error = "E: ";
+  style.notice = "N: ";
+  EXPECT_EQ(MergeFromMemory("InfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\n", nullptr, &style),
+            0);
+  EXPECT_EQ(messages_,
+            "N: Reading SysopPassword. Use default.\nN: Reading Beacon3Text. Use default.\n");
+  EXPECT_EQ(MergeFromMemory("NorthPath = ,\n", nullptr, &style), 1);
+  EXPECT_EQ(messages_, "E: Reading path ,\n");
+  // Without a notice prefix the error's stands in.
+  style.notice = nullptr;
+  MergeFromMemory(kTextsSet.substr(kTextsSet.find("InfoText")), nullptr, &style);
+  EXPECT_EQ(messages_, "E: Reading SysopPassword. Use default.\n");
+  // pergolt's own style prints the notes as it always printed them.
+  EXPECT_STREQ(messages::ConsoleStyle().notice, "\aError: ");
 }
 
 }  // namespace

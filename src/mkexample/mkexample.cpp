@@ -15,69 +15,75 @@ constexpr std::size_t kImageSize = 2048;
 constexpr char kFiller[] = "PERGOLT EXAMPLE IMAGE, NOT FIRMWARE. ";
 
 struct Setting {
-  const char* key;
-  const char* text;  // callsigns, paths and texts
+  std::size_t field;  // in image::kFields
+  const char* text;   // callsigns, paths and texts
   unsigned number;
 };
 
 constexpr Setting kSettings[] = {
-    {"DigipeaterCallsign", "N0CALL-1", 0},
-    {"DigipeaterAlias", "RELAY", 0},
-    {"BeaconDestination", "BEACON", 0},
-    {"AuxDestination", "ID", 0},
-    {"Beacon1Path", "WIDE1-1", 0},
-    {"Beacon2Path", "WIDE2-2", 0},
-    {"UIFloodCall", "WIDE", 0},
-    {"UITraceCall", "TRACE", 0},
-    {"TxDelay", nullptr, 30},
-    {"PPersistance", nullptr, 63},
-    {"SlotTime", nullptr, 10},
-    {"Frack", nullptr, 3},
-    {"Maxframe", nullptr, 4},
-    {"Retry", nullptr, 10},
-    {"RespTime", nullptr, 1},
-    {"LinkCheck", nullptr, 300},
-    {"DigipeaterEnable", nullptr, 1},
-    {"LoopSuppression", nullptr, 1},
-    {"DuplicateSuppression", nullptr, 28},
-    {"HandleUISSID", nullptr, 1},
-    {"UIMessage", nullptr, 1},
-    {"Beacon1Interval", nullptr, 30},
-    {"Beacon2Offset", nullptr, 10},
-    {"ReplyToQuery", nullptr, 1},
-    {"UIPID", nullptr, 240},
-    {"SysopPassword", "changeme", 0},
-    {"InfoText", "Example digipeater", 0},
-    {"Beacon1Text", "Example image, not for use on the air", 0},
+    {image::IndexOfKey("DigipeaterCallsign"), "N0CALL-1", 0},
+    {image::IndexOfKey("DigipeaterAlias"), "RELAY", 0},
+    {image::IndexOfKey("BeaconDestination"), "BEACON", 0},
+    {image::IndexOfKey("AuxDestination"), "ID", 0},
+    {image::IndexOfKey("Beacon1Path"), "WIDE1-1", 0},
+    {image::IndexOfKey("Beacon2Path"), "WIDE2-2", 0},
+    {image::IndexOfKey("UIFloodCall"), "WIDE", 0},
+    {image::IndexOfKey("UITraceCall"), "TRACE", 0},
+    {image::IndexOfKey("TxDelay"), nullptr, 30},
+    {image::IndexOfKey("PPersistance"), nullptr, 63},
+    {image::IndexOfKey("SlotTime"), nullptr, 10},
+    {image::IndexOfKey("Frack"), nullptr, 3},
+    {image::IndexOfKey("Maxframe"), nullptr, 4},
+    {image::IndexOfKey("Retry"), nullptr, 10},
+    {image::IndexOfKey("RespTime"), nullptr, 1},
+    {image::IndexOfKey("LinkCheck"), nullptr, 300},
+    {image::IndexOfKey("DigipeaterEnable"), nullptr, 1},
+    {image::IndexOfKey("LoopSuppression"), nullptr, 1},
+    {image::IndexOfKey("DuplicateSuppression"), nullptr, 28},
+    {image::IndexOfKey("HandleUISSID"), nullptr, 1},
+    {image::IndexOfKey("UIMessage"), nullptr, 1},
+    {image::IndexOfKey("Beacon1Interval"), nullptr, 30},
+    {image::IndexOfKey("Beacon2Offset"), nullptr, 10},
+    {image::IndexOfKey("ReplyToQuery"), nullptr, 1},
+    {image::IndexOfKey("UIPID"), nullptr, 240},
+    {image::IndexOfKey("SysopPassword"), "changeme", 0},
+    {image::IndexOfKey("InfoText"), "Example digipeater", 0},
+    {image::IndexOfKey("Beacon1Text"), "Example image, not for use on the air", 0},
 };
 
-void Set(ConfigBlock& block, const Setting& s) {
-  const Field* f = FindField(s.key);
+constexpr bool EveryKeyIsInTheTable() {
+  for (const Setting& s : kSettings) {
+    if (s.field >= image::kFieldCount) return false;
+  }
+  return true;
+}
+static_assert(EveryKeyIsInTheTable());
+
+void Set(image::ConfigBlock& block, const Setting& s) {
+  const image::Field* f = &image::kFields[s.field];
   std::uint8_t* field = block.bytes + f->offset;
   switch (f->kind) {
-    case FieldKind::kCallsign:
-    case FieldKind::kAlias: {
-      Callsign record;
+    case image::FieldKind::kCallsign:
+    case image::FieldKind::kAlias: {
+      callsign::Callsign record;
       record.Parse(s.text);
       record.Store(field, f->width);
       break;
     }
-    case FieldKind::kPath: {
-      char text[kPathTextSize];
+    case image::FieldKind::kPath: {
+      char text[callsign::kPathTextSize];
       std::strcpy(text, s.text);
-      PathList list;
-      ParsePathList(text, list);
-      std::memcpy(field, &list, kPathListBytes);
+      callsign::PathList list;
+      callsign::ParsePathList(text, list);
+      std::memcpy(field, &list, callsign::kPathListBytes);
       break;
     }
-    case FieldKind::kNumber8:
-      field[0] = static_cast<std::uint8_t>(s.number);
+    case image::FieldKind::kNumber8:
+    case image::FieldKind::kNumber16:
+      image::WriteNumber(block, *f, s.number);
       break;
-    case FieldKind::kNumber16:
-      WriteNumber16(block, f->offset, static_cast<std::uint16_t>(s.number));
-      break;
-    case FieldKind::kText:
-      std::strncpy(reinterpret_cast<char*>(field), s.text, f->width - 1u);
+    case image::FieldKind::kText:
+      std::strncpy(reinterpret_cast<char*>(field), s.text, f->lookup_size);
       break;
   }
 }
@@ -91,10 +97,10 @@ int main(int argc, char** argv) {
   }
   static std::uint8_t image[kImageSize];
   for (std::size_t i = 0; i < kImageSize; ++i) image[i] = kFiller[i % (sizeof kFiller - 1)];
-  ConfigBlock block;
-  std::memcpy(block.bytes, kSignature, kSignatureSize);
+  image::ConfigBlock block;
+  std::memcpy(block.bytes, image::kSignature, image::kSignatureSize);
   for (const Setting& s : kSettings) Set(block, s);
-  std::memcpy(image + kBlockOffset, block.bytes, kBlockSize);
+  std::memcpy(image + image::kBlockOffset, block.bytes, image::kBlockSize);
 
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/fault_hook.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,10 +19,6 @@
 namespace platform {
 namespace {
 
-FaultHook g_fault_hook = nullptr;
-
-bool Faulted(Op op) { return g_fault_hook != nullptr && g_fault_hook(op); }
-
 #ifdef _WIN32
 // Windows keeps text-mode translation in its C runtime: binary mode is what
 // makes every byte reach us as it is in the file.
@@ -32,10 +29,11 @@ int SysWrite(int fd, const void* data, unsigned size) { return _write(fd, data, 
 int SysClose(int fd) { return _close(fd); }
 using ChunkSize = unsigned;
 #else
+// A terminal named as a file is read, never made the controlling one.
 int SysOpen(const char* name, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = ::open(name, flags | O_CLOEXEC, mode);
+    fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -68,7 +66,14 @@ int OpenExisting(const char* name, int flags) {
 
 }  // namespace
 
+#ifdef PERGOLT_FILE_HOOKS
+namespace {
+FaultHook g_fault_hook = nullptr;
+}  // namespace
+
 void SetFaultHook(FaultHook hook) { g_fault_hook = hook; }
+bool Faulted(Op op) { return g_fault_hook != nullptr && g_fault_hook(op); }
+#endif
 
 bool PathExists(const char* name) {
   struct stat st;
@@ -89,46 +94,6 @@ int OpenForReadingUnchecked(const char* name) {
 int OpenForUpdate(const char* name) {
   if (Faulted(Op::kOpenUpdate)) return kNoFile;
   return OpenExisting(name, O_RDWR);
-}
-
-int CreateOwnerOnly(const char* name, bool exclusive) {
-  int flags = O_WRONLY | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-#ifdef _WIN32
-  int fd = _open(name, flags | kBinary, _S_IREAD | _S_IWRITE);
-  return fd < 0 ? kNoFile : fd;
-#else
-  int fd = SysOpen(name, flags, 0600);
-  if (fd < 0) return kNoFile;
-  if (fchmod(fd, 0600) != 0) {
-    SysClose(fd);
-    return kNoFile;
-  }
-  return fd;
-#endif
-}
-
-int CreateTempFile(char* name) {
-#ifdef _WIN32
-  char folder[MAX_PATH + 1];
-  DWORD length = GetTempPathA(sizeof folder, folder);
-  if (length == 0 || length > MAX_PATH) return kNoFile;
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::snprintf(name, kMaxTempName, "%spergolt-%lu-%u.tmp", folder, GetCurrentProcessId(),
-                  attempt);
-    int fd = _open(name, _O_RDWR | _O_CREAT | _O_EXCL | kBinary, _S_IREAD | _S_IWRITE);
-    if (fd >= 0) return fd;
-  }
-  return kNoFile;
-#else
-  const char* folder = std::getenv("TMPDIR");
-  if (folder == nullptr || *folder == '\0') folder = "/tmp";
-  if (std::snprintf(name, kMaxTempName, "%s/pergolt-XXXXXX", folder) >=
-      static_cast<int>(kMaxTempName)) {
-    return kNoFile;
-  }
-  int fd = mkstemp(name);
-  return fd < 0 ? kNoFile : fd;
-#endif
 }
 
 bool RemoveFile(const char* name) { return std::remove(name) == 0; }
@@ -161,6 +126,10 @@ std::ptrdiff_t ReadFully(int fd, void* data, std::size_t size) {
 bool WriteFully(int fd, const void* data, std::size_t size) {
   if (Faulted(Op::kWrite)) return false;
   const auto* bytes = static_cast<const unsigned char*>(data);
+  if (Faulted(Op::kShortWrite)) {
+    SysWrite(fd, bytes, Chunk(size / 2));
+    return false;  // as a disk that is full after the first half
+  }
   std::size_t done = 0;
   while (done < size) {
     auto put = SysWrite(fd, bytes + done, Chunk(size - done));
@@ -179,6 +148,25 @@ std::int64_t FileSize(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
+}
+
+bool Identify(int fd, FileId& id) {
+  if (Faulted(Op::kIdentify)) return false;
+#ifdef _WIN32
+  // The C runtime's stat has no file index; the volume and the index that
+  // the system keeps for each file say the same as a device and an inode.
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return false;
+  id.device = info.dwVolumeSerialNumber;
+  id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+#else
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+#endif
+  return true;
 }
 
 bool SetFileSize(int fd, std::uint64_t size) {

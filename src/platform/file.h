@@ -25,16 +25,6 @@ int OpenForReadingUnchecked(const char* name);
 // Opens an existing file for reading and writing; never creates or truncates.
 int OpenForUpdate(const char* name);
 
-// Creates a file readable and writable by its owner alone: it may hold the
-// sysop password. With `exclusive` an existing file is refused; otherwise it
-// is emptied and its rights narrowed to the owner's.
-int CreateOwnerOnly(const char* name, bool exclusive);
-
-// Creates an empty scratch file in the system's folder for temporary files
-// and puts its name into `name` (at least kMaxTempName bytes).
-inline constexpr std::size_t kMaxTempName = 4096;
-int CreateTempFile(char* name);
-
 // Removes a file by name; false when it could not be removed.
 bool RemoveFile(const char* name);
 
@@ -50,6 +40,15 @@ bool WriteFully(int fd, const void* data, std::size_t size);
 // The file's size in bytes, or -1.
 std::int64_t FileSize(int fd);
 
+// Which file a descriptor refers to, whatever name or link reached it: two
+// descriptors refer to the same file exactly when their ids are equal.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileId&) const = default;
+};
+bool Identify(int fd, FileId& id);
+
 // Sets the file's length, extending it with zero bytes or cutting it.
 bool SetFileSize(int fd, std::uint64_t size);
 
@@ -60,9 +59,26 @@ bool Flush(int fd);
 // Closes the descriptor; false when the close reports an error.
 bool Close(int fd);
 
-// A hook for tests: when set, each operation asks it first and fails when it
-// returns true. Lets unit tests provoke faults no real file gives on demand.
-enum class Op { kOpenRead, kOpenUpdate, kSeek, kRead, kWrite, kSize, kSetSize, kFlush, kClose };
+// A hook for tests, present only in the platform library that test programs
+// link (the programs users run have none): when set, each operation asks it
+// first and fails when it returns true, and it may change the file system
+// between two operations. Lets tests provoke faults and races that no real
+// file gives on demand. kShortWrite, asked before each write, makes the
+// write put down half of its bytes and then fail.
+enum class Op {
+  kOpenRead,
+  kOpenUpdate,
+  kSeek,
+  kRead,
+  kWrite,
+  kShortWrite,
+  kSize,
+  kSetSize,
+  kFlush,
+  kClose,
+  kIdentify,
+  kLock,
+};
 using FaultHook = bool (*)(Op op);
 void SetFaultHook(FaultHook hook);
 

@@ -58,4 +58,36 @@ TEST(PlatformFileTest, FaultHookFailsTheChosenOperation) {
   platform::SetFaultHook(nullptr);
 }
 
+TEST(PlatformFileTest, IdentityIsTheFileNotTheName) {
+  testsupport::TempDir dir;
+  WriteFile(dir.File("a"), "same bytes");
+  WriteFile(dir.File("b"), "same bytes");
+  auto id_of = [&](const std::string& name) {
+    platform::FileId id;
+    int fd = platform::OpenForReading(dir.File(name).c_str());
+    EXPECT_NE(fd, platform::kNoFile) << name;
+    EXPECT_TRUE(platform::Identify(fd, id)) << name;
+    platform::Close(fd);
+    return id;
+  };
+  EXPECT_TRUE(id_of("a") == id_of("a"));
+  EXPECT_FALSE(id_of("a") == id_of("b"));
+  platform::FileId before = id_of("a");
+  WriteFile(dir.File("a"), "rewritten in place");
+  EXPECT_TRUE(id_of("a") == before);
+}
+
+TEST(PlatformFileTest, ShortWriteFaultWritesHalfAndFails) {
+  testsupport::TempDir dir;
+  std::string path = dir.File("f");
+  WriteFile(path, "");
+  int fd = platform::OpenForUpdate(path.c_str());
+  ASSERT_NE(fd, platform::kNoFile);
+  platform::SetFaultHook([](platform::Op op) { return op == platform::Op::kShortWrite; });
+  EXPECT_FALSE(platform::WriteFully(fd, "abcdef", 6));
+  platform::SetFaultHook(nullptr);
+  EXPECT_TRUE(platform::Close(fd));
+  EXPECT_EQ(ReadFile(path), "abc");
+}
+
 }  // namespace

@@ -11,8 +11,8 @@ struct RunOptions {
   // When set (>= 0), the child drops to this user and group before exec.
   int uid = -1;
   int gid = -1;
-  // When set (>= 0), the child's file-size limit in bytes, with SIGXFSZ
-  // ignored so that an over-long write fails instead of killing it.
+  // When set (>= 0), the child's file-size limit in bytes. SIGXFSZ is at its
+  // default action in the child: a program must ignore it itself.
   long long file_size_limit = -1;
   std::string working_dir;
 };
@@ -29,6 +29,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
 // The folder that holds the built programs, from the PERGOLT_BIN_DIR the
 // build passes to the tests.
 std::string BinDir();
+// The two programs there.
+std::string PergoltProgram();
+std::string ToolProgram();
 
 bool RunningAsRoot();
 // The uid/gid of an ordinary user for cases that root would get past.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -7,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "testsupport/run.h"
@@ -50,7 +50,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {
   RunResult result;
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+  // Close-on-exec, so that a run started from another thread at the same
+  // time does not hold these pipes open.
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe failed";
     return result;
   }
@@ -70,8 +72,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) {
       ChildFail("chdir failed\n");
     }
+    // The child gets the default action, whatever this process inherited: a
+    // runner that ignores SIGXFSZ (as Python does) would otherwise hide a
+    // program that a file-size limit kills half way through a write.
+    signal(SIGXFSZ, SIG_DFL);
     if (options.file_size_limit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFail("setrlimit failed\n");
@@ -101,11 +106,6 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   }
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-std::string BinDir() {
-  const char* dir = std::getenv("PERGOLT_BIN_DIR");
-  return dir != nullptr ? dir : PERGOLT_DEFAULT_BIN_DIR;
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }

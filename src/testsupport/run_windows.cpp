@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "testsupport/run.h"
@@ -89,11 +88,6 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   CloseHandle(out_read);
   CloseHandle(err_read);
   return result;
-}
-
-std::string BinDir() {
-  const char* dir = std::getenv("PERGOLT_BIN_DIR");
-  return dir != nullptr ? dir : PERGOLT_DEFAULT_BIN_DIR;
 }
 
 bool RunningAsRoot() { return false; }

@@ -2,7 +2,10 @@
 #ifndef PERGOLT_TESTSUPPORT_TEMP_DIR_H_
 #define PERGOLT_TESTSUPPORT_TEMP_DIR_H_
 
+#include <cstdio>
 #include <string>
+
+#include "printable/printable.h"
 
 namespace testsupport {
 
@@ -25,8 +28,12 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
-// Shows bytes as C-like text so that a failing comparison prints what differs.
-std::string Escaped(const std::string& bytes);
+// All that was written to `file` (a std::tmpfile() handed to code that
+// writes to a stream); closes it.
+std::string ReadBackAndClose(std::FILE* file);
+
+// Shows bytes so that a failing comparison prints what differs.
+using printable::Escaped;
 
 }  // namespace testsupport
 

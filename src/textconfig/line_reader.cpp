@@ -7,17 +7,17 @@
 #include "platform/file.h"
 
 namespace textconfig {
-namespace {
-
-constexpr int kEndOfFileByte = 0x1A;
-
-}  // namespace
 
 LineReader::~LineReader() { Close(); }
 
-bool LineReader::Open(const char* file_name) {
+bool LineReader::Open(const char* file_name) { return Open(Source::File(file_name)); }
+
+bool LineReader::Open(const Source& source) {
   Close();
-  fd_ = platform::OpenForReadingUnchecked(file_name);
+  from_memory_ = !source.is_file();
+  memory_ = source.data();
+  memory_left_ = from_memory_ ? source.size() : 0;
+  fd_ = from_memory_ ? platform::kNoFile : platform::OpenForReadingUnchecked(source.file_name());
   at_end_ = false;
   line_open_ = false;
   continued_ = false;
@@ -27,7 +27,7 @@ bool LineReader::Open(const char* file_name) {
   line_number_ = 0;
   pos_ = len_ = 0;
   read_error_ = false;
-  if (fd_ == platform::kNoFile) return false;
+  if (!from_memory_ && fd_ == platform::kNoFile) return false;
   // A file whose first read fails, a directory for one, cannot be read at
   // all; reading now saves asking what kind of entry the name is.
   Refill();
@@ -39,6 +39,9 @@ bool LineReader::Open(const char* file_name) {
 }
 
 void LineReader::Close() {
+  from_memory_ = false;
+  memory_ = nullptr;
+  memory_left_ = 0;
   if (fd_ != platform::kNoFile) {
     // Nothing was written, so a failing close loses nothing.
     platform::Close(fd_);
@@ -46,10 +49,19 @@ void LineReader::Close() {
   }
 }
 
+std::ptrdiff_t LineReader::ReadChunk() {
+  if (!from_memory_) return platform::ReadFully(fd_, buffer_, sizeof buffer_);
+  const std::size_t n = std::min(memory_left_, sizeof buffer_);
+  if (n > 0) std::memcpy(buffer_, memory_, n);
+  memory_ += n;
+  memory_left_ -= n;
+  return static_cast<std::ptrdiff_t>(n);
+}
+
 bool LineReader::Refill() {
-  if (at_end_ || fd_ == platform::kNoFile) return false;
+  if (at_end_ || (!from_memory_ && fd_ == platform::kNoFile)) return false;
   // A read error ends the file here, as it ends any text stream.
-  auto got = platform::ReadFully(fd_, buffer_, sizeof buffer_);
+  auto got = ReadChunk();
   if (got <= 0) {
     at_end_ = true;
     read_error_ = got < 0;
@@ -102,7 +114,7 @@ void LineReader::UpdateRare() {
   next_rare_ = std::min(next_cr_, std::min(next_eof_byte_, next_zero_));
 }
 
-char* LineReader::ReadLineByteByByte(char (&line)[kLineBufferSize]) {
+char* LineReader::ReadLineInPieces(char (&line)[kLineBufferSize]) {
   std::size_t n = 0;
   std::size_t text_length = SIZE_MAX;  // up to the first zero byte
   std::size_t slash = SIZE_MAX;        // where the first '/' stands

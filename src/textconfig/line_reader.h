@@ -2,6 +2,8 @@
 // platform: CR LF reads as LF, a lone CR is an ordinary character, and a byte
 // 0x1A ends the file. Works through a fixed buffer of its own so that the
 // many lookups of one run neither allocate nor pay for a locked stream.
+// Bytes in memory pass through the same buffer, a chunk at a time as a read
+// would bring them, so that one code path holds every rule for both.
 #ifndef PERGOLT_TEXTCONFIG_LINE_READER_H_
 #define PERGOLT_TEXTCONFIG_LINE_READER_H_
 
@@ -9,9 +11,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "textconfig/source.h"
+
 namespace textconfig {
 
 inline constexpr std::size_t kLineBufferSize = 256;
+// What one read takes from a file, and one step takes from memory.
+inline constexpr std::size_t kChunkSize = 65536;
+// Ends the file where it stands, as the text mode of old systems did.
+inline constexpr char kEndOfFileByte = 0x1A;
 
 class LineReader {
  public:
@@ -22,6 +30,8 @@ class LineReader {
 
   // False when the file cannot be opened for reading (a directory included).
   bool Open(const char* file_name);
+  // A memory source always opens; a file source as above.
+  bool Open(const Source& source);
   void Close();
 
   // Reads the next line as fgets would into a buffer of `kLineBufferSize`
@@ -59,7 +69,7 @@ class LineReader {
         }
       }
     }
-    return ReadLineByteByByte(spare);
+    return ReadLineInPieces(spare);
   }
 
   // Length of the last line's text, up to its first zero byte.
@@ -82,8 +92,12 @@ class LineReader {
   // Next byte after text-mode translation, or -1 at the end of the file.
   int Get();
   bool Refill();
-  // ReadLine for a line that spans a refill or holds a rarer byte.
-  char* ReadLineByteByByte(char (&line)[kLineBufferSize]);
+  // Fills the buffer from the source: the bytes taken, 0 at its end, or -1
+  // on a read error.
+  std::ptrdiff_t ReadChunk();
+  // ReadLine for a line that spans a refill or holds a rarer byte: copies
+  // it into `line` run by run, between the rarer bytes and across refills.
+  char* ReadLineInPieces(char (&line)[kLineBufferSize]);
   // Makes `next` the offset of the next `byte` in the buffer from pos_ on,
   // or len_, searching only when the one known is behind pos_.
   void UpdateNext(std::size_t& next, int byte);
@@ -93,6 +107,10 @@ class LineReader {
   static constexpr std::size_t kUnknown = SIZE_MAX;
 
   int fd_ = -1;
+  // The bytes of a memory source that no refill has taken yet.
+  const unsigned char* memory_ = nullptr;
+  std::size_t memory_left_ = 0;
+  bool from_memory_ = false;
   bool at_end_ = false;
   bool read_error_ = false;
   bool line_open_ = false;  // the previous read stopped inside a line
@@ -110,7 +128,7 @@ class LineReader {
   std::size_t next_slash_ = 0;
   std::size_t next_rare_ = 0;  // the nearest of the three above
   std::size_t slash_offset_ = 0;
-  unsigned char buffer_[65536];
+  unsigned char buffer_[kChunkSize];
 };
 
 }  // namespace textconfig

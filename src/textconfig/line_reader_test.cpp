@@ -17,15 +17,27 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
+std::vector<Line> ReadSource(const textconfig::Source& source) {
+  textconfig::LineReader reader;
+  EXPECT_TRUE(reader.Open(source));
+  std::vector<Line> lines;
+  char spare[textconfig::kLineBufferSize];
+  while (const char* line = reader.ReadLine(spare)) lines.push_back({line, reader.line_number()});
+  return lines;
+}
+
+std::vector<Line> ReadFromMemory(const std::string& bytes) {
+  return ReadSource(textconfig::Source::Memory(bytes.data(), bytes.size()));
+}
+
+// Reads the bytes from a file, and checks that the same bytes in memory read
+// the same.
 std::vector<Line> ReadAll(const std::string& bytes) {
   testsupport::TempDir dir;
   std::string path = dir.File("c.cfg");
   testsupport::WriteFile(path, bytes);
-  textconfig::LineReader reader;
-  EXPECT_TRUE(reader.Open(path.c_str()));
-  std::vector<Line> lines;
-  char spare[textconfig::kLineBufferSize];
-  while (const char* line = reader.ReadLine(spare)) lines.push_back({line, reader.line_number()});
+  auto lines = ReadSource(textconfig::Source::File(path.c_str()));
+  EXPECT_EQ(ReadFromMemory(bytes), lines) << "from memory: " << Escaped(bytes.substr(0, 80));
   return lines;
 }
 
@@ -83,19 +95,72 @@ TEST(LineReaderTest, LongLinesComeInPiecesOf255) {
   EXPECT_EQ(ReadAll(fits + "\r\ny\n"), (std::vector<Line>{{fits, 1}, {"y", 2}}));
 }
 
-TEST(LineReaderTest, CrLfAcrossTheReadBuffer) {
-  // Place CR LF and the 0x1A at every offset around the internal buffer's end.
-  for (std::size_t pad = 4090; pad < 4100; ++pad) {
-    std::string bytes;
-    while (bytes.size() + 100 < pad) bytes += std::string(99, 'p') + "\n";
-    bytes += std::string(pad - bytes.size(), 'q');
-    auto lines = ReadAll(bytes + "\r\nlast\r\n");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back().text, "last") << "pad " << pad;
-    EXPECT_NE(lines[lines.size() - 2].text.back(), '\r') << "pad " << pad;
-    auto cut = ReadAll(bytes + "\x1Atail\n");
-    EXPECT_NE(cut.back().text, "tail") << "pad " << pad;
+TEST(LineReaderTest, RareBytesAcrossTheReadBuffer) {
+  // The reader takes 64 KiB at a time from a file and from memory alike. Put
+  // CR LF, a lone CR, a zero byte, a '/' and the 0x1A at every offset around
+  // the end of the first and of the second chunk.
+  constexpr std::size_t kChunk = textconfig::kChunkSize;
+  static const struct {
+    const char* name;
+    std::string tail;
+    std::string first;              // what follows the q's in their line
+    std::vector<std::string> more;  // the lines after it
+  } cases[] = {
+      {"cr lf", "\r\nlast\r\n", "", {"last"}},
+      {"lone cr", "\rx\nlast\n", "\rx", {"last"}},
+      {"zero byte", std::string("\0zz\nlast\n", 9), "", {"last"}},
+      {"comment mark", "//c\nlast\n", "//c", {"last"}},
+      {"0x1a", "\x1Atail\n", "", {}},
+  };
+  for (std::size_t boundary : {kChunk, 2 * kChunk}) {
+    for (std::size_t pad = boundary - 3; pad < boundary + 3; ++pad) {
+      std::string bytes;
+      while (bytes.size() + 100 < pad) bytes += std::string(99, 'p') + "\n";
+      const auto q_line = static_cast<std::uint32_t>(bytes.size() / 100 + 1);
+      const std::string qs(pad - bytes.size(), 'q');
+      bytes += qs;
+      for (const auto& c : cases) {
+        std::vector<Line> expected = {{qs + c.first, q_line}};
+        for (const auto& text : c.more) {
+          expected.push_back({text, q_line + static_cast<std::uint32_t>(expected.size())});
+        }
+        auto lines = ReadAll(bytes + c.tail);
+        ASSERT_GE(lines.size(), expected.size()) << c.name << " at " << pad;
+        std::vector<Line> last(lines.end() - static_cast<std::ptrdiff_t>(expected.size()),
+                               lines.end());
+        EXPECT_EQ(last, expected) << c.name << " at " << pad << ": got " << Describe(last);
+        EXPECT_EQ(lines.size(), q_line - 1 + expected.size()) << c.name << " at " << pad;
+      }
+    }
   }
+}
+
+TEST(LineReaderTest, MemoryIsTakenInChunksAsAFileIs) {
+  // A line that spans a chunk's end comes whole, and the line count and the
+  // bytes taken before a 0x1A go on across chunks.
+  std::string bytes(textconfig::kChunkSize - 4, 'a');
+  bytes +=
+      "\nkey = value\nmore\x1A"
+      "after";
+  textconfig::LineReader reader;
+  ASSERT_TRUE(reader.Open(textconfig::Source::Memory(bytes.data(), bytes.size())));
+  char spare[textconfig::kLineBufferSize];
+  std::vector<Line> lines;
+  while (const char* line = reader.ReadLine(spare)) lines.push_back({line, reader.line_number()});
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], (Line{"key = value", 2}));
+  EXPECT_EQ(lines.back(), (Line{"more", 3}));
+  EXPECT_TRUE(reader.ended_by_eof_byte());
+  EXPECT_EQ(reader.bytes_taken(), bytes.find('\x1A'));
+  // Bytes beyond the span are never read: a span that ends inside a CR LF
+  // leaves its CR a character.
+  const char cut[] = "ab\r\n";
+  ASSERT_TRUE(reader.Open(textconfig::Source::Memory(cut, 3)));
+  EXPECT_STREQ(reader.ReadLine(spare), "ab");
+  EXPECT_EQ(reader.ReadLine(spare), nullptr);
+  // An empty span opens and holds no line, a null one included.
+  ASSERT_TRUE(reader.Open(textconfig::Source::Memory(nullptr, 0)));
+  EXPECT_EQ(reader.ReadLine(spare), nullptr);
 }
 
 TEST(LineReaderTest, DirectoryAndMissingFileDoNotOpen) {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-#include "textconfig/ascii.h"
+#include "ascii/ascii.h"
+#include "textconfig/line_reader.h"
+#include "textconfig/scan.h"
 
 namespace textconfig {
 namespace {
@@ -38,26 +40,14 @@ bool CopyIfFits(char* dest, const char* text, unsigned size) {
   return true;
 }
 
-}  // namespace
-
-bool SkipBlockComment(LineReader& file, PassedLine each, void* context) {
-  char spare[kLineBufferSize];
-  while (const char* line = file.ReadLine(spare)) {
-    if (each != nullptr) each(line, file, context);
-    if (FindText(line, "*/") != nullptr) return true;
-  }
-  return false;
-}
-
 const char* SkipBlanks(const char* cursor) {
   while (ascii::IsBlank(*cursor)) ++cursor;
   return cursor;
 }
 
-const char* FindText(const char* line, const char* word) {
-  return FindTextBefore(line, line + std::strlen(line), word);
-}
-
+// Where a comment starts after other text on a line whose text is `text`:
+// the first "//" or "/*" outside double quotes and before any backslash.
+// Null when there is none.
 const char* FindCommentStart(const char* text) {
   bool quoted = false;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -69,6 +59,21 @@ const char* FindCommentStart(const char* text) {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+bool SkipBlockComment(LineReader& file, PassedLine each, void* context) {
+  char spare[kLineBufferSize];
+  while (const char* line = file.ReadLine(spare)) {
+    if (each != nullptr) each(line, file, context);
+    if (FindText(line, "*/") != nullptr) return true;
+  }
+  return false;
+}
+
+const char* FindText(const char* line, const char* word) {
+  return FindTextBefore(line, line + std::strlen(line), word);
 }
 
 bool MatchName(const char* text, const char* name, const char* end) {
@@ -135,6 +140,8 @@ inline bool PassesOver(const char* line, std::size_t length, std::size_t slash_o
   return true;
 }
 
+// 1 when the line, of `length` characters, is the line of `name`. Passes over
+// the lines of a block comment that the line opens, reading them from `file`.
 int ScanLineOfLength(char* line, std::size_t length, const char* name, LineReader& file) {
   const char* text = SkipBlanks(line);
   const char* end = line + length;
@@ -143,14 +150,6 @@ int ScanLineOfLength(char* line, std::size_t length, const char* name, LineReade
   if (!belongs && shape.comment_runs_on) SkipBlockComment(file);
   return belongs ? 1 : 0;
 }
-
-}  // namespace
-
-int ScanLine(char* line, const char* name, LineReader& file) {
-  return ScanLineOfLength(line, std::strlen(line), name, file);
-}
-
-namespace {
 
 // Reads lines until one belongs to `name` and returns it; null when the file
 // ends first.
@@ -164,15 +163,18 @@ char* FindLine(char (&spare)[kLineBufferSize], const char* name, LineReader& fil
   return nullptr;
 }
 
-}  // namespace
-
+// Takes the value behind `key` in its line into `dest`: 1, -1 (empty) or 0
+// (too long, or the key is not in the line).
 int ExtractValue(const char* key, const char* line, char* dest, unsigned size) {
   const char* value = FindText(line, key);
   if (value == nullptr) return kNoValue;
   value = SkipBlanks(value + std::strlen(key));
   if (*value == '=') value = SkipBlanks(value + 1);
   const char* end = value + std::strlen(value);
-  if (const char* comment = FindCommentStart(SkipBlanks(line)); comment != nullptr) {
+  const LineShape shape = ShapeOf(line);
+  // A comment line is comment from its first character on.
+  const char* comment = shape.kind == LineKind::kComment ? shape.text : shape.comment;
+  if (comment != nullptr) {
     // A key that stands only inside a comment is not on the line.
     if (comment < value) return kNoValue;
     end = comment;
@@ -185,16 +187,18 @@ int ExtractValue(const char* key, const char* line, char* dest, unsigned size) {
   return kValueCopied;
 }
 
+}  // namespace
+
 int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
-                   unsigned size, const char* file_name, LookupTrace* trace) {
+                   unsigned size, const Source& source, LookupTrace* trace) {
   LineReader file;
-  if (!file.Open(file_name)) return kNoValue;
+  if (!file.Open(source)) return kNoValue;
   std::size_t section_len = std::strlen(section);
   if (section_len > kMaxSectionLength) return kNoValue;
 
   char spare[kLineBufferSize];
   if (section_len > 0) {
-    char bracketed[kSectionBufferSize];
+    char bracketed[kMaxSectionLength + 3];  // "[" name "]" and terminator
     bracketed[0] = '[';
     std::memcpy(bracketed + 1, section, section_len);
     bracketed[section_len + 1] = ']';
@@ -219,13 +223,27 @@ int GetProfileText(const char* section, const char* key, const char* default_tex
   return result;
 }
 
+int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
+                   unsigned size, const char* file_name, LookupTrace* trace) {
+  return GetProfileText(section, key, default_text, dest, size, Source::File(file_name), trace);
+}
+
+std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
+                              const Source& source, NumberText& taken, LookupTrace* trace) {
+  taken.result = GetProfileText(section, key, "", taken.text, kNumberSize, source, trace);
+  if (taken.result == kNoValue) return default_value;
+  return ascii::ParseDecimal(taken.text);
+}
+
+std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
+                              const Source& source, LookupTrace* trace) {
+  NumberText taken;
+  return GetProfileNumber(section, key, default_value, source, taken, trace);
+}
+
 std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
                               const char* file_name, LookupTrace* trace) {
-  char text[kNumberSize + 1];
-  if (GetProfileText(section, key, "", text, kNumberSize, file_name, trace) == kNoValue) {
-    return default_value;
-  }
-  return ascii::ParseDecimal(text);
+  return GetProfileNumber(section, key, default_value, Source::File(file_name), trace);
 }
 
 }  // namespace textconfig

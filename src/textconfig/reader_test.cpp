@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testsupport/temp_dir.h"
+#include "textconfig/scan.h"
 
 namespace {
 
@@ -273,25 +274,34 @@ TEST_F(ReaderTest, Numbers) {
   static const struct {
     std::string content;
     std::int32_t expected;
+    int result;        // of the text lookup under the number
+    std::string text;  // that the number was converted from
   } cases[] = {
-      {"N = 300\n", 300},
-      {"N =\n", 0},
-      {"N\n", 0},
-      {"", -7},
-      {"N = +5\n", 5},
-      {"N = -1\n", -1},
-      {"N = 12abc\n", 12},
-      {"N = 0x20\n", 0},
-      {"N == 5\n", 0},
-      {"N 42\n", 42},
-      {"N = 30 // ms\n", 30},
-      {"N = 4294967297\n", 1},
-      {"N = " + std::string(80, '9') + "\n", static_cast<std::int32_t>(0xFFFFFFFFu)},
-      {"N = " + std::string(81, '1') + "\n", -7},
+      {"N = 300\n", 300, 1, "300"},
+      {"N =\n", 0, -1, ""},
+      {"N\n", 0, -1, ""},
+      {"", -7, 0, ""},
+      {"N = +5\n", 5, 1, "+5"},
+      {"N = -1\n", -1, 1, "-1"},
+      {"N = 12abc\n", 12, 1, "12abc"},
+      {"N = 0x20\n", 0, 1, "0x20"},
+      {"N == 5\n", 0, 1, "= 5"},
+      {"N 42\n", 42, 1, "42"},
+      {"N = 30 // ms\n", 30, 1, "30 "},
+      {"N = 4294967297\n", 1, 1, "4294967297"},
+      {"N = " + std::string(80, '9') + "\n", static_cast<std::int32_t>(0xFFFFFFFFu), 1,
+       std::string(80, '9')},
+      {"N = " + std::string(81, '1') + "\n", -7, 0, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetProfileNumber("", "N", -7, Write(c.content).c_str()), c.expected)
         << "'" << Escaped(c.content) << "'";
+    textconfig::NumberText taken;
+    const auto memory = textconfig::Source::Memory(c.content.data(), c.content.size());
+    EXPECT_EQ(GetProfileNumber("", "N", -7, memory, taken), c.expected)
+        << "'" << Escaped(c.content) << "'";
+    EXPECT_EQ(taken.result, c.result) << "'" << Escaped(c.content) << "'";
+    EXPECT_EQ(taken.text, c.text) << "'" << Escaped(c.content) << "'";
   }
 }
 

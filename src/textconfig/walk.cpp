@@ -1,5 +1,8 @@
 #include "textconfig/walk.h"
 
+#include "textconfig/line_reader.h"
+#include "textconfig/scan.h"
+
 namespace textconfig {
 namespace {
 
@@ -16,10 +19,10 @@ void VisitHidden(const char* line, const LineReader& file, void* context) {
 
 }  // namespace
 
-WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
+WalkEnd WalkLines(const Source& source, LineVisitor& visitor) {
   WalkEnd end;
   LineReader file;
-  if (!file.Open(file_name)) return end;
+  if (!file.Open(source)) return end;
   end.opened = true;
   char spare[kLineBufferSize];
   while (const char* line = file.ReadLine(spare)) {
@@ -36,6 +39,10 @@ WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
   end.eof_byte_line = file.next_line_number();
   end.bytes_before_eof_byte = file.bytes_taken();
   return end;
+}
+
+WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
+  return WalkLines(Source::File(file_name), visitor);
 }
 
 }  // namespace textconfig

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "ascii/ascii.h"
 #include "image/config_block.h"
 #include "image/image_file.h"
 #include "merge/merge.h"
+#include "messages/texts.h"
 #include "platform/file.h"
-#include "textconfig/ascii.h"
 
+namespace tool {
 namespace {
 
 void PrintUsage() {
@@ -20,7 +22,7 @@ void PrintUsage() {
 
 // A name never given shows as "(null)"; formatted printing is never handed
 // a null pointer.
-const char* Shown(const char* name) { return name != nullptr ? name : "(null)"; }
+const char* NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
 
 bool IsOption(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
@@ -60,10 +62,15 @@ int RunPergolt(int argc, const char* const* argv) {
     PrintUsage();
     return kUsageOrMissingFile;
   }
-  return RunSteps(image, config, ConsoleStyle());
+  return RunSteps(image, config, messages::ConsoleStyle());
 }
 
-int RunSteps(const char* image, const char* config, const MessageStyle& style) {
+int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
+  return RunSteps(image, textconfig::Source::File(config), config, style);
+}
+
+int RunSteps(const char* image, const textconfig::Source& config_source, const char* config,
+             const messages::MessageStyle& style) {
   std::FILE* out = style.out;
   auto fail = [&](int result, const char* format, const char* argument) {
     std::fputs(style.error, out);
@@ -72,19 +79,28 @@ int RunSteps(const char* image, const char* config, const MessageStyle& style) {
     return result;
   };
   for (const char* name : {image, config}) {
+    if (name == config && !config_source.is_file()) break;
     if (!platform::PathExists(name)) {
-      return fail(kUsageOrMissingFile, "Unable to open file: %s!", Shown(name));
+      return fail(kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
     }
   }
-  if (CheckImageSignature(image) != 0) {
-    return fail(kSignatureMismatch, "File signature doesn't match!\nVersion %s expected.",
-                kVersionText);
+  // One file from the check to the store, held open and locked throughout,
+  // so that the store writes the very file that was checked and loaded.
+  image::ImageFile file;
+  if (!file.Open(image) || image::CheckImageSignature(file) != 0) {
+    return fail(kSignatureMismatch, messages::kBadSignature, kVersionText);
   }
-  if (LoadConfigBlock(image) != 0) return fail(kImageNotRead, "Reading file %s.", image);
-  if (MergeConfiguration(config, TheConfigBlock(), &style) != 0) {
-    return fail(kMergeFailed, "Reading file %s.", config);
+  if (image::LoadConfigBlock(file, image::TheConfigBlock()) != 0) {
+    return fail(kImageNotRead, messages::kFileNotRead, image);
   }
-  WarnCallEqualsAlias(TheConfigBlock(), &style);
-  if (StoreConfigBlock(image) != 0) return fail(kImageNotWritten, "Writing file %s.", image);
+  if (merge::MergeConfiguration(config_source, image::TheConfigBlock(), &style) != 0) {
+    return fail(kMergeFailed, messages::kFileNotRead, config);
+  }
+  merge::WarnCallEqualsAlias(image::TheConfigBlock(), &style);
+  if (image::StoreConfigBlock(image, file, image::TheConfigBlock()) != 0) {
+    return fail(kImageNotWritten, messages::kFileNotWritten, image);
+  }
   return kSuccess;
 }
+
+}  // namespace tool

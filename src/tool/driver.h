@@ -3,6 +3,15 @@
 #ifndef PERGOLT_TOOL_DRIVER_H_
 #define PERGOLT_TOOL_DRIVER_H_
 
+namespace messages {
+struct MessageStyle;
+}
+namespace textconfig {
+class Source;
+}
+
+namespace tool {
+
 inline constexpr char kVersionText[] = "1.9";
 inline constexpr char kBuildDate[] = "Jun 20 2005";
 
@@ -14,13 +23,17 @@ inline constexpr int kImageNotRead = 2;
 inline constexpr int kMergeFailed = 3;
 inline constexpr int kImageNotWritten = 4;
 
-struct MessageStyle;
-
 // The whole pergolt program: banner, arguments, then RunSteps.
 int RunPergolt(int argc, const char* const* argv);
 
 // From the existence tests to the store, for two names already sorted out;
 // messages go out in `style`. A null name counts as missing.
-int RunSteps(const char* image, const char* config, const MessageStyle& style);
+int RunSteps(const char* image, const char* config, const messages::MessageStyle& style);
+// The same with the configuration taken from `config`, which the caller has
+// found already; `config_name` names it in messages.
+int RunSteps(const char* image, const textconfig::Source& config, const char* config_name,
+             const messages::MessageStyle& style);
+
+}  // namespace tool
 
 #endif  // PERGOLT_TOOL_DRIVER_H_

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/config_block.h"
+#include "messages/message_style.h"
 #include "platform/file.h"
 #include "testsupport/temp_dir.h"
 
@@ -20,7 +21,7 @@ bool FailSecondRead(platform::Op op) { return op == platform::Op::kRead && ++g_r
 TEST(DriverTest, ImageThatCannotBeReadAfterTheCheck) {
   testsupport::TempDir dir;
   std::string image(1300, 'x');
-  image.replace(kBlockOffset, kSignatureSize, kSignature);
+  image.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
   testsupport::WriteFile(dir.File("image.bin"), image);
   testsupport::WriteFile(dir.File("c.cfg"), "TxDelay = 1\n");
   char cwd[4096];
@@ -29,15 +30,15 @@ TEST(DriverTest, ImageThatCannotBeReadAfterTheCheck) {
 
   g_reads = 0;
   platform::SetFaultHook(&FailSecondRead);
-  testing::internal::CaptureStdout();
-  const char* argv[] = {"pergolt", "image.bin", "c.cfg"};
-  int result = RunPergolt(3, argv);
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
+  messages::MessageStyle style = messages::ConsoleStyle();
+  style.out = std::tmpfile();
+  ASSERT_NE(style.out, nullptr);
+  int result = tool::RunSteps("image.bin", "c.cfg", style);
+  std::string out = testsupport::ReadBackAndClose(style.out);
   platform::SetFaultHook(nullptr);
 
-  EXPECT_EQ(result, kImageNotRead);
-  EXPECT_EQ(out, "PERGOLT32 Version 1.9 - Jun 20 2005\n\aError: Reading file image.bin.");
+  EXPECT_EQ(result, tool::kImageNotRead);
+  EXPECT_EQ(out, "\aError: Reading file image.bin.");
   EXPECT_TRUE(testsupport::ReadFile(dir.File("image.bin")) == image);
   ASSERT_EQ(chdir(cwd), 0);
 }

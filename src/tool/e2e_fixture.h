@@ -17,13 +17,16 @@
 
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
 
 namespace e2e {
 
 using testsupport::Escaped;
+using testsupport::GetField;
 using testsupport::ReadFile;
+using testsupport::SetField;
 using testsupport::WriteFile;
 
 // Sees whether a file was opened for writing while it watched: the kernel
@@ -83,25 +86,17 @@ inline std::string UseDefault(const char* key) {
   return std::string("\aError: Reading ") + key + ". Use default.\n";
 }
 
-// Writes `bytes` into the image at the field of `key`.
-inline void SetField(std::string& image, const char* key, const std::string& bytes) {
-  const Field* f = FindField(key);
-  ASSERT_NE(f, nullptr) << key;
-  ASSERT_LE(bytes.size(), f->width) << key;
-  image.replace(kBlockOffset + f->offset, bytes.size(), bytes);
-}
-
-inline std::string GetField(const std::string& image, const char* key) {
-  const Field* f = FindField(key);
-  return image.substr(kBlockOffset + f->offset, f->width);
-}
+// What a run prints when the configuration sets none of the five texts.
+inline const std::string kAllUseDefault = UseDefault("SysopPassword") + UseDefault("InfoText") +
+                                          UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
+                                          UseDefault("Beacon3Text");
 
 // A 1300-byte image: a pattern outside the block, the signature, and fields
 // holding values that a merge of an unset key must leave alone.
 inline std::string TestImage() {
   std::string image(1300, '\0');
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 13 + 5) & 0xFF);
-  image.replace(kBlockOffset, kSignatureSize, kSignature);
+  image.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
   SetField(image, "DigipeaterCallsign", std::string("OLD1  \xE5", 7));
   SetField(image, "DigipeaterAlias", "RELAY ");
   SetField(image, "BeaconDestination", std::string("BEACON\x6B", 7));
@@ -136,7 +131,7 @@ class PergoltTest : public ::testing::Test {
     std::string before = had_image ? ReadFile(image_path) : std::string();
     options.working_dir = dir_.path();
     WriteWatch watch(had_image ? image_path : std::string());
-    auto result = testsupport::Run(testsupport::BinDir() + "/pergolt", args, options);
+    auto result = testsupport::Run(testsupport::PergoltProgram(), args, options);
     result.out = AsWritten(result.out);
     EXPECT_EQ(result.err, "") << "pergolt writes nothing to the error stream";
     if (!had_image) return result;
@@ -148,12 +143,12 @@ class PergoltTest : public ::testing::Test {
             << "status " << result.exit_status << " opened the image for writing";
       }
     } else {
-      EXPECT_GE(after_.size(), kBlockEnd);
-      EXPECT_EQ(after_.substr(0, kBlockOffset), before.substr(0, kBlockOffset));
-      if (before.size() > kBlockEnd) {
-        EXPECT_TRUE(after_.substr(kBlockEnd) == before.substr(kBlockEnd));
+      EXPECT_GE(after_.size(), image::kBlockEnd);
+      EXPECT_EQ(after_.substr(0, image::kBlockOffset), before.substr(0, image::kBlockOffset));
+      if (before.size() > image::kBlockEnd) {
+        EXPECT_TRUE(after_.substr(image::kBlockEnd) == before.substr(image::kBlockEnd));
       }
-      EXPECT_EQ(after_.substr(kBlockOffset, kSignatureSize), kSignature);
+      EXPECT_EQ(after_.substr(image::kBlockOffset, image::kSignatureSize), image::kSignature);
     }
     return result;
   }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <random>
 
 #include "merge/merge.h"
@@ -14,18 +13,16 @@ namespace {
 using namespace e2e;
 
 const std::string kWarning = "\aWarning: Digipeater Callsign and Alias are equal!\n\n";
-const std::string kAllDefaults = kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
-                                 UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
-                                 UseDefault("Beacon3Text");
+const std::string kAllDefaults = kBanner + kAllUseDefault;
 
 // The image that the run should leave: the test image with the configuration
 // merged in memory by the same merge, for inputs too wild to predict by hand.
 std::string MergedInMemory(const std::string& image, const std::string& config_path, int* result) {
-  ConfigBlock block;
-  std::memcpy(block.bytes, image.data() + kBlockOffset, kBlockSize);
-  *result = MergeConfiguration(config_path.c_str(), block, nullptr);
+  image::ConfigBlock block = testsupport::BlockOf(image);
+  *result = merge::MergeConfiguration(config_path.c_str(), block, nullptr);
   std::string out = image;
-  out.replace(kBlockOffset, kBlockSize, reinterpret_cast<const char*>(block.bytes), kBlockSize);
+  out.replace(image::kBlockOffset, image::kBlockSize, reinterpret_cast<const char*>(block.bytes),
+              image::kBlockSize);
   return out;
 }
 
@@ -118,10 +115,10 @@ TEST_F(HostileTest, WhatHostileConfigurationsStore) {
 
 TEST_F(HostileTest, HostileImages) {
   std::string one_bit = TestImage();
-  one_bit[kBlockOffset + 3] ^= 0x10;
+  one_bit[image::kBlockOffset + 3] ^= 0x10;
   std::string all_ff(1300, '\xFF');
   std::string all_ff_signed = all_ff;
-  all_ff_signed.replace(kBlockOffset, kSignatureSize, kSignature);
+  all_ff_signed.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
   std::string unterminated = TestImage();
   SetField(unterminated, "InfoText", std::string(81, 'x'));
   SetField(unterminated, "Beacon1Text", std::string(71, 'y'));
@@ -148,14 +145,14 @@ TEST_F(HostileTest, HostileImages) {
     auto r = Pergolt({image_, config_});
     EXPECT_EQ(r.exit_status, c.status) << c.name;
     EXPECT_EQ(Escaped(r.out), Escaped(c.out)) << c.name;
-    if (c.status == 0 && c.image.size() >= kBlockEnd) {
+    if (c.status == 0 && c.image.size() >= image::kBlockEnd) {
       EXPECT_TRUE(after_ == c.image) << c.name << ": a file that sets nothing changed the image";
     }
   }
   // 67 bytes: the block's front is the signature, the rest was zero.
   WriteImage(TestImage().substr(0, 67));
   ASSERT_EQ(Pergolt({image_, config_}).exit_status, 0);
-  EXPECT_TRUE(after_ == TestImage().substr(0, 67) + std::string(kBlockEnd - 67, '\0'));
+  EXPECT_TRUE(after_ == TestImage().substr(0, 67) + std::string(image::kBlockEnd - 67, '\0'));
 
   WriteImage(unterminated);
   WriteConfig("InfoText = " + std::string(81, 'z') + "\nBeacon1Text = short\n");

@@ -87,7 +87,7 @@ TEST_F(PergoltTest, MissingFiles) {
 TEST_F(PergoltTest, SignatureMismatch) {
   const std::string kMessage = "\aError: File signature doesn't match!\nVersion 1.9 expected.";
   std::string lower = TestImage();
-  std::memcpy(&lower[kBlockOffset], "talven19", 8);
+  std::memcpy(&lower[image::kBlockOffset], "talven19", 8);
   static const struct {
     const char* name;
     std::string bytes;
@@ -146,9 +146,7 @@ TEST_F(PergoltTest, WriteProtectedImage) {
 #endif
   auto r = Pergolt({image_, config_}, AsOrdinaryUser());
   EXPECT_EQ(r.exit_status, 4);
-  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
-                                    UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
-                                    UseDefault("Beacon3Text") +
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kAllUseDefault +
                                     "\aWarning: Digipeater Callsign and Alias are equal!\n\n"
                                     "\aError: Writing file " +
                                     image_ + "."));
@@ -170,7 +168,7 @@ TEST_F(PergoltTest, ShortImageGrowsTo1221Bytes) {
   WriteImage(image);
   auto r = Pergolt({image_, config_});
   EXPECT_EQ(r.exit_status, 0);
-  ASSERT_EQ(after_.size(), kBlockEnd);
+  ASSERT_EQ(after_.size(), image::kBlockEnd);
   EXPECT_EQ(after_.substr(0, 100), image);
   EXPECT_EQ(GetField(after_, "InfoText").substr(0, 5), std::string("info\0", 5));
 }
@@ -182,16 +180,12 @@ TEST_F(PergoltTest, OneCallsignSet) {
   SetField(expected, "DigipeaterCallsign", "AB1CD \x6E");
   auto r = Pergolt({image_, config_});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
-                                    UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
-                                    UseDefault("Beacon3Text")));
+  EXPECT_EQ(Escaped(r.out), Escaped(kBanner + kAllUseDefault));
   EXPECT_EQ(Escaped(after_), Escaped(expected));
 }
 
 TEST_F(PergoltTest, UnreadableConfigurationChangesNothing) {
-  const std::string all_defaults = kBanner + UseDefault("SysopPassword") + UseDefault("InfoText") +
-                                   UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
-                                   UseDefault("Beacon3Text");
+  const std::string all_defaults = kBanner + kAllUseDefault;
   std::filesystem::create_directory(dir_.File("folder"));
   auto r = Pergolt({image_, "folder"});
   EXPECT_EQ(r.exit_status, 0);
@@ -262,7 +256,7 @@ TEST_F(PergoltTest, OutcomeByKindAndLookupResult) {
 
 TEST_F(PergoltTest, ShippedExample) {
   std::string shipped = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
-  ASSERT_GE(shipped.size(), kBlockEnd);
+  ASSERT_GE(shipped.size(), image::kBlockEnd);
   WriteImage(shipped);
   WriteFile(dir_.File("example.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
   auto r = Pergolt({image_, "example.cfg"});

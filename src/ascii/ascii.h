@@ -1,8 +1,8 @@
 // Character rules of the configuration files, independent of any locale:
 // only ASCII letters have a case, only the six C blanks are white space, and
 // bytes 0x80 to 0xFF are ordinary characters.
-#ifndef PERGOLT_TEXTCONFIG_ASCII_H_
-#define PERGOLT_TEXTCONFIG_ASCII_H_
+#ifndef PERGOLT_ASCII_ASCII_H_
+#define PERGOLT_ASCII_ASCII_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +30,16 @@ inline bool EqualIgnoringCase(const char* a, const char* b, std::size_t n) {
 // result is that value read as a signed 32-bit number.
 std::int32_t ParseDecimal(const char* text);
 
+// What ParseDecimal takes of a text, as offsets into it: the sign, if any, or
+// else the first digit at `begin`, behind the leading blanks; the digits from
+// `digits` to `end`. No digits when `digits` equals `end`.
+struct DecimalSpan {
+  std::size_t begin;
+  std::size_t digits;
+  std::size_t end;
+};
+DecimalSpan ScanDecimal(const char* text);
+
 }  // namespace ascii
 
-#endif  // PERGOLT_TEXTCONFIG_ASCII_H_
+#endif  // PERGOLT_ASCII_ASCII_H_

@@ -1,0 +1,58 @@
+// Files that pergolt-tool makes: each appears whole under its name or not at
+// all, is readable by its owner alone (it may hold the sysop password), and
+// never reaches an existing file by following a link. Errors are errno
+// values, so that messages can give the system's reason.
+#ifndef PERGOLT_PLATFORM_OUTPUT_FILE_H_
+#define PERGOLT_PLATFORM_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr std::size_t kMaxPathName = 4096;
+
+// What stands at a name, links followed.
+enum class EntryKind { kMissing, kRegular, kDirectory, kOther };
+EntryKind KindOf(const char* name);
+
+// True when the name stands itself, unfollowed, as a link or any entry.
+bool EntryExists(const char* name);
+
+// True when both names lead to the same file (same device and file number),
+// through links and hard links too. False when either cannot be reached.
+bool SameFile(const char* a, const char* b);
+
+// A file being written under a scratch name in the folder of its final name.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile() { Abandon(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // 0, or the errno value of the failure.
+  int Create(const char* final_name);
+  int Write(const void* data, std::size_t size);
+  // Makes the written bytes durable and puts the file at its final name:
+  // with `replace` over whatever entry stands there (a link is replaced, its
+  // target left alone); without it EEXIST when any entry stands there.
+  int Commit(bool replace);
+  // Removes the scratch file, when one is left.
+  void Abandon();
+
+ private:
+  int fd_ = -1;
+  bool pending_ = false;
+  char scratch_[kMaxPathName] = "";
+  char final_[kMaxPathName] = "";
+};
+
+// Writes to an existing entry that is not a regular file (a terminal, a
+// pipe, /dev/null) as it is: such a thing cannot be replaced, and renaming
+// over it would destroy it. 0 or an errno value.
+int WriteToExisting(const char* name, const void* data, std::size_t size);
+
+}  // namespace platform
+
+#endif  // PERGOLT_PLATFORM_OUTPUT_FILE_H_

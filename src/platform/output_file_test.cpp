@@ -1,0 +1,124 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/read_whole.h"
+#include "testsupport/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+// The names in the folder, so that a scratch file left behind shows.
+std::string Names(const std::string& folder) {
+  std::string names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names += e.path().filename().string() + " ";
+  }
+  return names;
+}
+
+int Write(const std::string& name, const std::string& bytes, bool replace) {
+  platform::NewFile file;
+  int error = file.Create(name.c_str());
+  if (error == 0) error = file.Write(bytes.data(), bytes.size());
+  if (error == 0) error = file.Commit(replace);
+  return error;
+}
+
+TEST(OutputFileTest, AppearsWholeAndReplacesOnlyWhenAsked) {
+  testsupport::TempDir dir;
+  std::string name = dir.File("out");
+  EXPECT_EQ(Write(name, "first", false), 0);
+  EXPECT_EQ(ReadFile(name), "first");
+  EXPECT_EQ(Write(name, "second", false), EEXIST);
+  EXPECT_EQ(ReadFile(name), "first");
+  EXPECT_EQ(Write(name, "third", true), 0);
+  EXPECT_EQ(ReadFile(name), "third");
+  EXPECT_EQ(Names(dir.path()), "out ");
+}
+
+TEST(OutputFileTest, AbandonedFileLeavesNothing) {
+  testsupport::TempDir dir;
+  WriteFile(dir.File("out"), "old");
+  {
+    platform::NewFile file;
+    ASSERT_EQ(file.Create(dir.File("out").c_str()), 0);
+    ASSERT_EQ(file.Write("new", 3), 0);
+  }
+  EXPECT_EQ(ReadFile(dir.File("out")), "old");
+  EXPECT_EQ(Names(dir.path()), "out ");
+  platform::NewFile file;
+  EXPECT_EQ(file.Create(dir.File("no-such-folder/out").c_str()), ENOENT);
+}
+
+#ifndef _WIN32
+TEST(OutputFileTest, OwnerOnlyWhateverTheUmaskAndNeverThroughLinks) {
+  testsupport::TempDir dir;
+  std::string target = dir.File("target"), link = dir.File("link");
+  WriteFile(target, "target");
+  ASSERT_EQ(symlink("target", link.c_str()), 0);
+  mode_t old_mask = umask(0);
+  EXPECT_EQ(Write(link, "x", false), EEXIST);  // a link counts as an entry
+  EXPECT_EQ(Write(dir.File("dangling"), "x", false), 0);
+  EXPECT_EQ(Write(link, "new", true), 0);
+  umask(old_mask);
+  EXPECT_EQ(ReadFile(target), "target");
+  EXPECT_EQ(ReadFile(link), "new");
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(dir.File("dangling").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(OutputFileTest, SameFileThroughLinks) {
+  testsupport::TempDir dir;
+  std::string a = dir.File("a");
+  WriteFile(a, "a");
+  WriteFile(dir.File("other"), "a");
+  ASSERT_EQ(symlink("a", dir.File("soft").c_str()), 0);
+  ASSERT_EQ(link(a.c_str(), dir.File("hard").c_str()), 0);
+  EXPECT_TRUE(platform::SameFile(a.c_str(), dir.File("soft").c_str()));
+  EXPECT_TRUE(platform::SameFile(a.c_str(), dir.File("hard").c_str()));
+  EXPECT_FALSE(platform::SameFile(a.c_str(), dir.File("other").c_str()));
+  EXPECT_FALSE(platform::SameFile(a.c_str(), dir.File("missing").c_str()));
+  EXPECT_EQ(platform::KindOf(dir.File("soft").c_str()), platform::EntryKind::kRegular);
+  EXPECT_EQ(platform::KindOf(dir.path().c_str()), platform::EntryKind::kDirectory);
+  EXPECT_EQ(platform::KindOf("/dev/null"), platform::EntryKind::kOther);
+  EXPECT_EQ(platform::KindOf(dir.File("missing").c_str()), platform::EntryKind::kMissing);
+  EXPECT_EQ(platform::WriteToExisting("/dev/null", "x", 1), 0);
+  EXPECT_EQ(platform::WriteToExisting("/dev/full", "x", 1), ENOSPC);
+}
+#endif
+
+TEST(ReadWholeTest, ReadsAllUpToTheLimit) {
+  testsupport::TempDir dir;
+  std::string big(200000, 'b');
+  WriteFile(dir.File("f"), big);
+  std::string bytes;
+  EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size(), bytes), 0);
+  EXPECT_TRUE(bytes == big);
+  EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size() - 1, bytes), EFBIG);
+  EXPECT_EQ(platform::ReadWhole(dir.File("missing").c_str(), 10, bytes), ENOENT);
+  std::int64_t size = -1;
+  EXPECT_EQ(platform::CheckReadable(dir.File("f").c_str(), size), 0);
+  EXPECT_EQ(size, 200000);
+#ifndef _WIN32
+  EXPECT_EQ(platform::ReadWhole(dir.path().c_str(), 10, bytes), EISDIR);
+  EXPECT_EQ(platform::CheckReadable(dir.path().c_str(), size), EISDIR);
+#endif
+}
+
+}  // namespace
