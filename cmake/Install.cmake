@@ -68,6 +68,15 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 
+# The browser page, where this build made it (see src/web/page.cmake).
+if(PERGOLT_WEB_PAGE)
+  if(WIN32)
+    install(FILES ${PERGOLT_WEB_PAGE} DESTINATION .)
+  else()
+    install(FILES ${PERGOLT_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/pergolt)
+  endif()
+endif()
+
 if(PERGOLT_BUILD_TESTS)
   add_test(NAME manual_pages_render_without_warnings
            COMMAND sh ${PROJECT_SOURCE_DIR}/man/lint.sh ${CMAKE_BINARY_DIR}/man/pergolt.1

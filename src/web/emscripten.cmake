@@ -1,0 +1,26 @@
+# Node builds of the programs: the real file system, every message flushed
+# at exit, the WebAssembly inside the .js so that node fetches nothing.
+set(pergolt_node_link_options -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1
+    -sALLOW_MEMORY_GROWTH=1)
+target_link_options(pergolt PRIVATE ${pergolt_node_link_options})
+target_link_options(pergolt-tool PRIVATE ${pergolt_node_link_options})
+
+# The page's core: the interface above on an in-memory file system, one
+# module that the page instantiates, no eval, nothing fetched.
+add_executable(pergolt_core core_main.cpp)
+target_link_libraries(pergolt_core PRIVATE web_api pergolt_warnings)
+target_link_options(pergolt_core PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=PergoltCore -sSINGLE_FILE=1 -sENVIRONMENT=web
+  -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_main','_pergolt_web_init','_pergolt_web_fields','_pergolt_web_open','_pergolt_web_check','_pergolt_web_diff','_pergolt_web_apply','_pergolt_web_export','_pergolt_web_set_key','_pergolt_web_key_lines']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(page_sources ${PROJECT_SOURCE_DIR}/web/page.html ${PROJECT_SOURCE_DIR}/web/page.css
+    ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/build_page.py)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pergolt.html
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/build_page.py
+          --core $<TARGET_FILE:pergolt_core> --source ${PROJECT_SOURCE_DIR}/web
+          --output ${CMAKE_BINARY_DIR}/pergolt.html
+  DEPENDS pergolt_core ${page_sources} VERBATIM)
+add_custom_target(pergolt_page ALL DEPENDS ${CMAKE_BINARY_DIR}/pergolt.html)

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Makes the single pergolt.html: the page's HTML with its style, its script
+and the core module (the WebAssembly inside it) written into it, and a
+Content-Security-Policy that lets exactly those two run and nothing load."""
+import argparse
+import base64
+import hashlib
+import pathlib
+import sys
+
+
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--core", required=True, help="the Emscripten module, wasm inside")
+    parser.add_argument("--source", required=True, help="folder of page.html, page.css, page.js")
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+    source = pathlib.Path(args.source)
+    html = (source / "page.html").read_text()
+    style = "\n" + (source / "page.css").read_text()
+    core = pathlib.Path(args.core).read_text()
+    # A "</script" inside the script would end it early in the page.
+    if "</script" in core.lower() or "</script" in (source / "page.js").read_text().lower():
+        sys.exit("build_page.py: a script holds '</script'")
+    # The core is given no fetch: it then decodes the WebAssembly embedded in
+    # it instead of asking the browser to load it, which the policy forbids.
+    script = ("\nconst PergoltCore = (function () {\n  const fetch = undefined;\n" + core +
+              "\n  return PergoltCore;\n})();\n" + (source / "page.js").read_text())
+    policy = ("default-src 'none'; script-src " + digest(script) + " 'wasm-unsafe-eval'; "
+              "style-src " + digest(style) + "; img-src 'none'; connect-src 'none'; "
+              "font-src 'none'; media-src 'none'; object-src 'none'; frame-src 'none'; "
+              "worker-src 'none'; manifest-src 'none'; base-uri 'none'; form-action 'none'")
+    for marker in ("@POLICY@", "@STYLE@", "@SCRIPT@"):
+        if html.count(marker) != 1:
+            sys.exit("build_page.py: page.html must hold " + marker + " once")
+    html = html.replace("@POLICY@", policy).replace("@STYLE@", style)
+    html = html.replace("@SCRIPT@", script)
+    pathlib.Path(args.output).write_text(html)
+
+
+if __name__ == "__main__":
+    main()
