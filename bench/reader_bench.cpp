@@ -136,7 +136,8 @@ void BM_MergeExample(benchmark::State& state) {
   if (!ExampleBlock(state, original)) return;
   for (auto _ : state) {
     image::ConfigBlock block = original;
-    benchmark::DoNotOptimize(merge::MergeConfiguration(PERGOLT_EXAMPLE_CFG, block, nullptr));
+    benchmark::DoNotOptimize(
+        merge::MergeConfiguration(textconfig::Source::File(PERGOLT_EXAMPLE_CFG), block, nullptr));
   }
 }
 BENCHMARK(BM_MergeExample);

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz::Sampled(data, size)) {
     fuzz::WriteScratch(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     image::ConfigBlock from_file = original;
-    REQUIRE(merge::MergeConfiguration(fuzz::ScratchFile(), from_file, nullptr) == result);
+    REQUIRE(merge::MergeConfiguration(textconfig::Source::File(fuzz::ScratchFile()), from_file,
+                                      nullptr) == result);
     REQUIRE(std::memcmp(from_file.bytes, block.bytes, image::kBlockSize) == 0);
   }
   return 0;

@@ -158,11 +158,6 @@ int MergeConfiguration(const Source& source, image::ConfigBlock& block,
   return 0;
 }
 
-int MergeConfiguration(const char* file_name, image::ConfigBlock& block,
-                       const messages::MessageStyle* style, MergeObserver* observer) {
-  return MergeConfiguration(Source::File(file_name), block, style, observer);
-}
-
 int WarnCallEqualsAlias(const image::ConfigBlock& block, const messages::MessageStyle* style) {
   const auto* call =
       reinterpret_cast<const char*>(block.bytes + image::kFields[image::kCallsignField].offset);

@@ -42,9 +42,6 @@ class MergeObserver {
 // `style`, or nowhere when it is null.
 int MergeConfiguration(const textconfig::Source& source, image::ConfigBlock& block,
                        const messages::MessageStyle* style, MergeObserver* observer = nullptr);
-// Over a file that every lookup opens anew.
-int MergeConfiguration(const char* file_name, image::ConfigBlock& block,
-                       const messages::MessageStyle* style, MergeObserver* observer = nullptr);
 
 // 1, after the warning, when the callsign's six characters equal the alias's
 // without regard to ASCII case; 0 otherwise.

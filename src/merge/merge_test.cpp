@@ -73,7 +73,8 @@ class MergeTest : public ::testing::Test {
     std::FILE* out = std::tmpfile();
     messages::MessageStyle style = messages::ConsoleStyle();
     style.out = out;
-    int result = merge::MergeConfiguration(path.c_str(), block_, &style, &stop_);
+    int result =
+        merge::MergeConfiguration(textconfig::Source::File(path.c_str()), block_, &style, &stop_);
     messages_ = testsupport::ReadBackAndClose(out);
     return result;
   }

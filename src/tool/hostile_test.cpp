@@ -19,7 +19,8 @@ const std::string kAllDefaults = kBanner + kAllUseDefault;
 // merged in memory by the same merge, for inputs too wild to predict by hand.
 std::string MergedInMemory(const std::string& image, const std::string& config_path, int* result) {
   image::ConfigBlock block = testsupport::BlockOf(image);
-  *result = merge::MergeConfiguration(config_path.c_str(), block, nullptr);
+  *result =
+      merge::MergeConfiguration(textconfig::Source::File(config_path.c_str()), block, nullptr);
   std::string out = image;
   out.replace(image::kBlockOffset, image::kBlockSize, reinterpret_cast<const char*>(block.bytes),
               image::kBlockSize);
