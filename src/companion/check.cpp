@@ -360,7 +360,6 @@ struct Printer : DiagnosticSink {
 int RunCheck(const Args& args) {
   const std::string& file = args.files[0];
   Configuration snapshot;
-  if (file != "-" && !ConfigExists(file)) return 2;
   if (!ReadConfiguration(file, snapshot)) return 2;
   Printer printer(file);
   CheckConfiguration(snapshot.bytes, args.reveal_secrets, printer);

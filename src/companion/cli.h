@@ -4,12 +4,9 @@
 #ifndef PERGOLT_COMPANION_CLI_H_
 #define PERGOLT_COMPANION_CLI_H_
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "image/config_block.h"
 
 namespace companion {
 
@@ -79,13 +76,6 @@ inline constexpr char kNotePrefix[] = "pergolt-tool: note: ";
 // The message after its prefix on the error stream, with a line end.
 void Error(const std::string& message);
 void Warning(const std::string& message);
-
-// Checks the signature and loads the block; false after an error message.
-// `length` receives the image's length in bytes.
-bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr);
-
-// A configuration file must exist, as pergolt demands; false after an error.
-bool ConfigExists(const std::string& name);
 
 }  // namespace companion
 

@@ -123,7 +123,6 @@ int RunDiff(const Args& args) {
   Preview preview;
   Configuration snapshot;
   if (!ReadImage(image, before, &preview.length)) return 2;
-  if (config != "-" && !ConfigExists(config)) return 2;
   if (!ReadConfiguration(config, snapshot)) return 2;
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());

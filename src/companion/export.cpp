@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "companion/commands.h"
+#include "companion/inputs.h"
 #include "companion/output.h"
 #include "companion/render.h"
 #include "merge/merge.h"

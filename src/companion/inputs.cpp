@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "companion/cli.h"
-#include "image/config_block.h"
+#include "image/image_file.h"
+#include "platform/file.h"
 #include "platform/read_whole.h"
 
 namespace companion {
@@ -13,8 +14,44 @@ std::string WithReason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length) {
+  if (!platform::PathExists(name.c_str())) {
+    Error("cannot find image " + name);
+    return false;
+  }
+  std::int64_t size = 0;
+  if (int error = platform::CheckReadable(name.c_str(), size); error != 0) {
+    Error(WithReason("cannot read image " + name, error));
+    return false;
+  }
+  if (length != nullptr) *length = size;
+  // One opened file for the signature and the block, taken under its lock:
+  // what is shown is what one image held at one time.
+  image::ImageFile file;
+  if (!file.Open(name.c_str())) {
+    Error("cannot read image " + name);
+    return false;
+  }
+  if (image::CheckImageSignature(file) != 0) {
+    Error(name + " is not a " + image::kFirmwareName + " image: bytes " +
+          std::to_string(image::kBlockOffset) + " to " +
+          std::to_string(image::kBlockOffset + image::kSignatureSize - 1) + " do not hold \"" +
+          image::kSignature + "\"");
+    return false;
+  }
+  if (image::LoadConfigBlock(file, block) != 0) {
+    Error("cannot read image " + name);
+    return false;
+  }
+  return true;
+}
+
 bool ReadConfiguration(const std::string& name, Configuration& config) {
   config.name = name;
+  if (name != "-" && !platform::PathExists(name.c_str())) {
+    Error("cannot find configuration file " + name);
+    return false;
+  }
   int error = name == "-" ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
                           : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
   if (error == 0) return true;

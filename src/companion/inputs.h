@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "image/config_block.h"
+
 namespace companion {
 
 // Larger configurations are refused: no real one comes near, and an
@@ -19,9 +21,14 @@ struct Configuration {
   std::string bytes;  // the whole file
 };
 
+// Checks the signature and loads the block; false after an error message.
+// `length` receives the image's length in bytes.
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr);
+
 // Reads CONFIG whole from any kind of file; "-" reads standard input.
-// False after an error message with the system's reason, or when it is
-// larger than kMaxConfigBytes.
+// False after an error message: CONFIG does not exist (pergolt demands
+// that it does), cannot be read (with the system's reason), or is larger
+// than kMaxConfigBytes.
 bool ReadConfiguration(const std::string& name, Configuration& config);
 
 // Warns when the image ends before the block does, which pergolt's store
