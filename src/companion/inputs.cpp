@@ -19,19 +19,19 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     Error("cannot find image " + name);
     return false;
   }
-  std::int64_t size = 0;
-  if (int error = platform::CheckReadable(name.c_str(), size); error != 0) {
+  if (int error = platform::CheckReadable(name.c_str()); error != 0) {
     Error(WithReason("cannot read image " + name, error));
     return false;
   }
-  if (length != nullptr) *length = size;
-  // One opened file for the signature and the block, taken under its lock:
-  // what is shown is what one image held at one time.
+  // One opened file for the length, the signature and the block, taken
+  // under its lock: what is shown is what one image held at one time, also
+  // when a run that we waited for has just lengthened it.
   image::ImageFile file;
-  if (!file.Open(name.c_str())) {
+  if (!file.Open(name.c_str()) || file.size() < 0) {
     Error("cannot read image " + name);
     return false;
   }
+  if (length != nullptr) *length = file.size();
   if (image::CheckImageSignature(file) != 0) {
     Error(name + " is not a " + image::kFirmwareName + " image: bytes " +
           std::to_string(image::kBlockOffset) + " to " +

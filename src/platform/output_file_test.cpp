@@ -113,11 +113,11 @@ TEST(ReadWholeTest, ReadsAllUpToTheLimit) {
   EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size() - 1, bytes), EFBIG);
   EXPECT_EQ(platform::ReadWhole(dir.File("missing").c_str(), 10, bytes), ENOENT);
   std::int64_t size = -1;
-  EXPECT_EQ(platform::CheckReadable(dir.File("f").c_str(), size), 0);
+  EXPECT_EQ(platform::CheckReadable(dir.File("f").c_str(), &size), 0);
   EXPECT_EQ(size, 200000);
 #ifndef _WIN32
   EXPECT_EQ(platform::ReadWhole(dir.path().c_str(), 10, bytes), EISDIR);
-  EXPECT_EQ(platform::CheckReadable(dir.path().c_str(), size), EISDIR);
+  EXPECT_EQ(platform::CheckReadable(dir.path().c_str(), &size), EISDIR);
 #endif
 }
 

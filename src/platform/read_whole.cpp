@@ -50,7 +50,7 @@ int ReadStandardInput(std::size_t limit, std::string& bytes) {
   return ReadWholeDescriptor(0, limit, bytes);
 }
 
-int CheckReadable(const char* name, std::int64_t& size) {
+int CheckReadable(const char* name, std::int64_t* size) {
   int fd = OpenForReadingUnchecked(name);
   if (fd < 0) return errno;
   struct stat st;
@@ -59,7 +59,7 @@ int CheckReadable(const char* name, std::int64_t& size) {
     CloseKeepingErrno(fd);
     return error;
   }
-  size = static_cast<std::int64_t>(st.st_size);
+  if (size != nullptr) *size = static_cast<std::int64_t>(st.st_size);
   int error = 0;
   if (S_ISDIR(st.st_mode)) {
     error = EISDIR;  // what a read reports on POSIX; Windows would not open it

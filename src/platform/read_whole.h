@@ -18,9 +18,10 @@ int ReadWholeDescriptor(int fd, std::size_t limit, std::string& bytes);
 // Standard input, in binary mode on every system.
 int ReadStandardInput(std::size_t limit, std::string& bytes);
 
-// 0 when the file can be opened and read (a directory cannot), with its size;
-// else an errno value. Reads at most one byte.
-int CheckReadable(const char* name, std::int64_t& size);
+// 0 when the file can be opened and read (a directory cannot), with its size
+// in `size` where one is asked for; else an errno value. Reads at most one
+// byte.
+int CheckReadable(const char* name, std::int64_t* size = nullptr);
 
 }  // namespace platform
 

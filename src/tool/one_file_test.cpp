@@ -110,6 +110,35 @@ TEST_F(OneFileTest, ARunWaitsForTheRunThatHoldsTheImage) {
     }
   }
 }
+
+// What show reports of an image is what the image held once it had the
+// lock: the length too, when the run it waited for lengthened the image.
+TEST_F(OneFileTest, ShowTellsTheLengthOfTheImageItWaitedFor) {
+  const std::string full = TestImage().substr(0, 1300);
+  WriteImage(full.substr(0, 100));
+  const std::string path = dir_.File(image_);
+  int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(holder, &st), 0);
+
+  testsupport::RunResult r;
+  std::thread run([&] { r = Tool({"show", "--json", image_}); });
+  int polls = 0;
+  while (!SomeoneWaitsForALockOn(st.st_ino) && ++polls < 5000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_LT(polls, 5000) << "show never waited for the lock";
+  EXPECT_EQ(pwrite(holder, full.data() + 100, full.size() - 100, 100),
+            static_cast<ssize_t>(full.size() - 100));
+  close(holder);
+  run.join();
+
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"length\": 1300,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "") << "warned of a short image that was no longer short";
+}
 #endif
 
 // Pairs of runs on one image at the same moment, pergolt and pergolt-tool

@@ -67,7 +67,7 @@ endforeach()
 # once, so the node programs cannot take turns on one image: the cases of the
 # lock are left to the native and Windows builds too.
 add_test(NAME node_pergolt_test COMMAND pergolt_test
-         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ConcurrentRunsTakeTurns)
+         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns)
 # Node's raw file system reads no pipe (each read asks for a position), so
 # the pipe and FIFO cases are left to the native build too.
 add_test(NAME node_companion_test COMMAND companion_test --gtest_filter=-FilesTest.PipesAndFifos)
