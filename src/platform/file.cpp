@@ -96,6 +96,12 @@ int OpenForUpdate(const char* name) {
   return OpenExisting(name, O_RDWR);
 }
 
+int OpenForWriting(const char* name) {
+  if (Faulted(Op::kOpenWrite)) return kNoFile;
+  int fd = SysOpen(name, O_WRONLY);
+  return fd < 0 ? kNoFile : fd;
+}
+
 bool RemoveFile(const char* name) { return std::remove(name) == 0; }
 
 bool SeekTo(int fd, std::uint64_t offset) {

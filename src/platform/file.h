@@ -25,6 +25,10 @@ int OpenForReadingUnchecked(const char* name);
 // Opens an existing file for reading and writing; never creates or truncates.
 int OpenForUpdate(const char* name);
 
+// Opens an existing entry of any kind for writing only, as a terminal, a
+// pipe or /dev/null is written; never creates or truncates.
+int OpenForWriting(const char* name);
+
 // Removes a file by name; false when it could not be removed.
 bool RemoveFile(const char* name);
 
@@ -68,6 +72,7 @@ bool Close(int fd);
 enum class Op {
   kOpenRead,
   kOpenUpdate,
+  kOpenWrite,
   kSeek,
   kRead,
   kWrite,

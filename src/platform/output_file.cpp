@@ -43,20 +43,33 @@ bool FolderOf(const char* name, char (&folder)[kMaxPathName]) {
   return true;
 }
 
-// The file layer's write, with the system's reason; a write that puts down
-// nothing sets none, and counts as an I/O error.
-int WriteAll(int fd, const void* data, std::size_t size) {
+// The errno value of a file layer call that failed: a call that fails
+// without one (a write that puts down nothing, a fault of the test hook)
+// counts as an I/O error. 0 when it succeeded.
+template <typename Call>
+int ErrorOf(Call call) {
   errno = 0;
-  if (WriteFully(fd, data, size)) return 0;
+  if (call()) return 0;
   return errno != 0 ? errno : EIO;
+}
+
+int WriteAll(int fd, const void* data, std::size_t size) {
+  return ErrorOf([&] { return WriteFully(fd, data, size); });
+}
+
+// Makes the bytes durable and closes; the first error counts.
+int FlushAndClose(int fd) {
+  int error = ErrorOf([&] { return Flush(fd); });
+  int closed = ErrorOf([&] { return Close(fd); });
+  return error != 0 ? error : closed;
 }
 
 #ifdef _WIN32
 bool IdentifyByName(const char* name, FileId& id) {
-  int fd = _open(name, _O_RDONLY | _O_BINARY);
-  if (fd < 0) return false;
+  int fd = OpenForReadingUnchecked(name);
+  if (fd == kNoFile) return false;
   bool ok = Identify(fd, id);
-  _close(fd);
+  Close(fd);
   return ok;
 }
 #endif
@@ -130,19 +143,14 @@ int NewFile::Commit(bool replace) {
   if (fd_ < 0) return EBADF;
   int fd = fd_;
   fd_ = -1;
+  if (int error = FlushAndClose(fd); error != 0) return error;
 #ifdef _WIN32
-  int error = _commit(fd) == 0 ? 0 : errno;
-  if (_close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return error;
   DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
   if (MoveFileExA(scratch_, final_, flags) == 0) {
     DWORD why = GetLastError();
     return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? EEXIST : EACCES;
   }
 #else
-  int error = fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return error;
   if (replace) {
     if (std::rename(scratch_, final_) != 0) return errno;
   } else if (link(scratch_, final_) == 0) {
@@ -157,10 +165,10 @@ int NewFile::Commit(bool replace) {
   }
   char folder[kMaxPathName];
   if (FolderOf(final_, folder)) {
-    int dir = ::open(folder, O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);  // the new name durable too, where the system allows
-      ::close(dir);
+    int dir = OpenForReadingUnchecked(folder);
+    if (dir != kNoFile) {
+      Flush(dir);  // the new name durable too, where the system allows
+      Close(dir);
     }
   }
 #endif
@@ -178,19 +186,13 @@ void NewFile::Abandon() {
 }
 
 int WriteToExisting(const char* name, const void* data, std::size_t size) {
-#ifdef _WIN32
-  int fd = _open(name, _O_WRONLY | _O_BINARY);
-#else
-  int fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-#endif
-  if (fd < 0) return errno;
+  int fd = kNoFile;
+  if (int error = ErrorOf([&] { return (fd = OpenForWriting(name)) != kNoFile; }); error != 0) {
+    return error;
+  }
   int error = WriteAll(fd, data, size);
-#ifdef _WIN32
-  if (_close(fd) != 0 && error == 0) error = errno;
-#else
-  if (::close(fd) != 0 && error == 0) error = errno;
-#endif
-  return error;
+  int closed = ErrorOf([&] { return Close(fd); });
+  return error != 0 ? error : closed;
 }
 
 }  // namespace platform
