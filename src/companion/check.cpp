@@ -19,6 +19,7 @@ namespace companion {
 
 namespace {
 
+using image::IndexOf;
 using textconfig::LineKind;
 
 // Edit distance, letter case aside. Names come from one line: at most 255
@@ -77,8 +78,6 @@ const image::Field* KeyOf(const textconfig::LineShape& shape) {
   }
   return nullptr;
 }
-
-std::size_t IndexOf(const image::Field& f) { return static_cast<std::size_t>(&f - image::kFields); }
 
 std::string Plural(std::size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");

@@ -19,7 +19,7 @@ struct Change {
 // keys kept their text, and the path value that stopped it.
 struct Report : merge::MergeObserver {
   void OnKey(const merge::KeyReport& r) override {
-    std::size_t i = static_cast<std::size_t>(r.field - image::kFields);
+    std::size_t i = image::IndexOf(*r.field);
     changed[i] = std::memcmp(r.before, r.after, r.field->width) != 0;
     kept_default[i] = r.kept_default;
     if (r.stops_merge) {
@@ -47,7 +47,7 @@ std::vector<Change> Changes(const Report& report, const image::ConfigBlock& befo
                             const image::ConfigBlock& after, bool json, bool reveal_secrets) {
   std::vector<Change> changes;
   for (const image::Field* f : image::kBlockOrder) {
-    if (!report.changed[f - image::kFields]) continue;
+    if (!report.changed[image::IndexOf(*f)]) continue;
     bool masked = f->secret && !reveal_secrets;
     auto value = [&](const image::ConfigBlock& block) {
       return json ? JsonValue(*f, block, masked) : Shown(*f, block, masked);

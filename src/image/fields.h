@@ -159,6 +159,9 @@ constexpr std::size_t IndexOfKey(const char* key) {
   return i;
 }
 
+// The place in kFields of one of its rows.
+constexpr std::size_t IndexOf(const Field& f) { return static_cast<std::size_t>(&f - kFields); }
+
 inline constexpr std::size_t kCallsignField = IndexOfKey("DigipeaterCallsign");
 inline constexpr std::size_t kAliasField = IndexOfKey("DigipeaterAlias");
 

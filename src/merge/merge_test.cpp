@@ -394,8 +394,7 @@ TEST_F(MergeTest, ObserverHearsOfThePathThatStopsAndNothingAfter) {
   EXPECT_EQ(last.value, ",");
   EXPECT_EQ(last.line, 1u);
   EXPECT_EQ(Escaped(last.after), Escaped(Bytes("BudList")));
-  EXPECT_EQ(seen.entries.size(),
-            static_cast<std::size_t>(image::FindField("BudList") - image::kFields) + 1);
+  EXPECT_EQ(seen.entries.size(), image::IndexOf(*image::FindField("BudList")) + 1);
   for (std::size_t i = 0; i + 1 < seen.entries.size(); ++i) EXPECT_FALSE(seen.entries[i].stops);
 }
 
