@@ -83,7 +83,7 @@ if(PERGOLT_BUILD_TESTS)
                    ${CMAKE_BINARY_DIR}/man/pergolt-tool.1)
   add_test(NAME manual_page_documents_every_json_key
            COMMAND python3 ${PROJECT_SOURCE_DIR}/man/json_keys_test.py
-                   ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/companion)
+                   ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/pergolt_tool)
   add_test(NAME bash_completion_offers_commands_options_and_files
            COMMAND bash ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
                    ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)

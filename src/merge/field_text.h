@@ -1,6 +1,6 @@
 // A field's value as a configuration file writes it, from the field's own
 // bytes: the text that the merge offers as a key's default, and that the
-// companion program shows, exports and compares.
+// pergolt-tool shows, exports and compares.
 #ifndef PERGOLT_MERGE_FIELD_TEXT_H_
 #define PERGOLT_MERGE_FIELD_TEXT_H_
 

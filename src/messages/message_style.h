@@ -1,5 +1,5 @@
 // Where a run's messages go and how they begin. pergolt prints them all on
-// standard output, starting with a BEL; the companion program on its error
+// standard output, starting with a BEL; pergolt-tool on its error
 // stream, in the form of its other errors.
 #ifndef PERGOLT_MESSAGES_MESSAGE_STYLE_H_
 #define PERGOLT_MESSAGES_MESSAGE_STYLE_H_

@@ -70,8 +70,8 @@ add_test(NAME node_pergolt_test COMMAND pergolt_test
          --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns)
 # Node's raw file system reads no pipe (each read asks for a position), so
 # the pipe and FIFO cases are left to the native build too.
-add_test(NAME node_companion_test COMMAND companion_test --gtest_filter=-FilesTest.PipesAndFifos)
-set_tests_properties(node_pergolt_test node_companion_test PROPERTIES
+add_test(NAME node_pergolt_tool_test COMMAND pergolt_tool_test --gtest_filter=-FilesTest.PipesAndFifos)
+set_tests_properties(node_pergolt_test node_pergolt_tool_test PROPERTIES
   ENVIRONMENT PERGOLT_BIN_DIR=${node_bin})
 
 # The page in headless Chromium against the native programs.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "companion/cli.h"
-#include "companion/export.h"
-#include "companion/render.h"
+#include "pergolt_tool/cli.h"
+#include "pergolt_tool/export.h"
+#include "pergolt_tool/render.h"
 #include "image/config_block.h"
 #include "image/fields.h"
 #include "platform/read_whole.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kUsageError = companion::kUsageError;
+constexpr int kUsageError = pergolt_tool::kUsageError;
 
 constexpr char kUpload[] = "upload";
 constexpr char kConfig[] = "config.cfg";
@@ -68,13 +68,13 @@ class Capture {
 // Runs one pergolt-tool command by its entry in the command table, as the
 // program's own dispatch does; output goes wherever it points now.
 int RunCommand(const char* name, const std::vector<std::string>& words) {
-  const companion::Command* command = companion::FindCommand(name);
+  const pergolt_tool::Command* command = pergolt_tool::FindCommand(name);
   if (command == nullptr) return kUsageError;
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  companion::Args args;
+  pergolt_tool::Args args;
   bool help = false;
-  if (!companion::ParseArgs(*command, static_cast<int>(argv.size()), argv.data(), args, help) ||
+  if (!pergolt_tool::ParseArgs(*command, static_cast<int>(argv.size()), argv.data(), args, help) ||
       help) {
     return kUsageError;
   }
@@ -114,7 +114,7 @@ std::string Limits(const image::Field& f) {
       return "up to eight callsigns, separated by commas";
     case image::FieldKind::kNumber8:
     case image::FieldKind::kNumber16:
-      return companion::NumberRange(f);
+      return pergolt_tool::NumberRange(f);
     case image::FieldKind::kText:
       return "up to " + std::to_string(f.lookup_size) + " characters";
   }
@@ -140,8 +140,8 @@ bool DiagnosticJson(const std::string& line, const std::string& file, std::strin
   std::size_t severity_end = line.find(": ", at + 1);
   if (severity_end == std::string::npos) return false;
   json = "{\"line\": " + std::to_string(number) +
-         ", \"severity\": " + companion::JsonString(line.substr(at + 1, severity_end - at - 1)) +
-         ", \"message\": " + companion::JsonString(line.substr(severity_end + 2)) + "}";
+         ", \"severity\": " + pergolt_tool::JsonString(line.substr(at + 1, severity_end - at - 1)) +
+         ", \"message\": " + pergolt_tool::JsonString(line.substr(severity_end + 2)) + "}";
   return true;
 }
 
@@ -178,8 +178,8 @@ int pergolt_web_open(const char* name) {
   if (!image_name.empty()) std::remove(image_name.c_str());
   image_name = IsPlainName(name) ? name : kFallbackImageName;
   if (std::rename(kUpload, image_name.c_str()) != 0) {
-    companion::Error("cannot take the opened image");
-    return companion::kCannotCreate;
+    pergolt_tool::Error("cannot take the opened image");
+    return pergolt_tool::kCannotCreate;
   }
   return RunCommand("show", {"--json", "--reveal-secrets", "--", image_name});
 }
@@ -187,14 +187,14 @@ int pergolt_web_open(const char* name) {
 int pergolt_web_fields() {
   Capture capture;
   std::printf("{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"fields\": [",
-              companion::JsonString(image::kFirmwareName).c_str(),
-              companion::JsonString(companion::kMasked).c_str(),
-              companion::JsonString(companion::kShownEmpty).c_str());
+              pergolt_tool::JsonString(image::kFirmwareName).c_str(),
+              pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
+              pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str());
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
     std::printf("%s\n  {\"key\": %s, \"kind\": \"%s\", \"limits\": %s, \"secret\": %s}", comma,
-                companion::JsonString(f.key).c_str(), image::FieldKindName(f.kind),
-                companion::JsonString(Limits(f)).c_str(), f.secret ? "true" : "false");
+                pergolt_tool::JsonString(f.key).c_str(), image::FieldKindName(f.kind),
+                pergolt_tool::JsonString(Limits(f)).c_str(), f.secret ? "true" : "false");
     comma = ",";
   }
   std::printf("\n]}\n");
@@ -251,7 +251,7 @@ int pergolt_web_key_lines() {
     std::vector<char> value(f.lookup_size + 1u);
     textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size, config.c_str(), &trace);
     if (trace.line_number == 0) continue;
-    std::printf("%s\n  %s: %u", comma, companion::JsonString(f.key).c_str(),
+    std::printf("%s\n  %s: %u", comma, pergolt_tool::JsonString(f.key).c_str(),
                 static_cast<unsigned>(trace.line_number));
     comma = ",";
   }
@@ -262,13 +262,13 @@ int pergolt_web_key_lines() {
 int pergolt_web_apply(const char* name) {
   Capture capture;
   if (!IsOutputName(name)) {
-    companion::Error("not a plain file name");
+    pergolt_tool::Error("not a plain file name");
     return kUsageError;
   }
   std::string image;
   if (!ReadWhole(image_name, image) || !WriteWhole(name, image)) {
-    companion::Error("cannot copy the image");
-    return companion::kCannotCreate;
+    pergolt_tool::Error("cannot copy the image");
+    return pergolt_tool::kCannotCreate;
   }
   return RunCommand("apply", {"--", name, kConfig});
 }
@@ -276,7 +276,7 @@ int pergolt_web_apply(const char* name) {
 int pergolt_web_export(const char* name) {
   Capture capture;
   if (!IsOutputName(name)) {
-    companion::Error("not a plain file name");
+    pergolt_tool::Error("not a plain file name");
     return kUsageError;
   }
   return RunCommand("export", {"--", name});
@@ -286,7 +286,7 @@ int pergolt_web_set_key(const char* key) {
   Capture capture;
   const image::Field* field = image::FindField(key);
   if (field == nullptr) {
-    companion::Error(std::string("no key ") + key);
+    pergolt_tool::Error(std::string("no key ") + key);
     return kUsageError;
   }
   std::string config = kConfig;
@@ -298,10 +298,10 @@ int pergolt_web_set_key(const char* key) {
                              &trace);
   std::string value;
   ReadWhole(kValue, value);
-  std::string line = companion::KeyLine(*field, value);
+  std::string line = pergolt_tool::KeyLine(*field, value);
   if (!WriteWhole(config, WithKeyLine(text, line, trace.line_number))) {
-    companion::Error("cannot write the configuration");
-    return companion::kCannotCreate;
+    pergolt_tool::Error("cannot write the configuration");
+    return pergolt_tool::kCannotCreate;
   }
   return 0;
 }

@@ -1,0 +1,193 @@
+// End to end, the faults that once left an image neither old nor new: a
+// file-size limit that killed the run in the middle of the write, and two
+// runs on one image at once, of which one change was lost.
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "pergolt/e2e_fixture.h"
+
+namespace {
+
+using namespace e2e;
+
+class OneFileTest : public PergoltTest {
+ protected:
+  testsupport::RunResult Tool(const std::vector<std::string>& args,
+                              testsupport::RunOptions options = {}) {
+    options.working_dir = dir_.path();
+    return testsupport::Run(testsupport::ToolProgram(), args, options);
+  }
+};
+
+#ifndef _WIN32  // file-size limits are POSIX's
+// The run is not killed: the write past the limit fails, is undone, and is
+// reported. Each limit cuts the write at another place, or before it.
+TEST_F(OneFileTest, FileSizeLimitsLeaveTheImageAsItWas) {
+  WriteConfig("TxDelay = 42\nInfoText = new info\n" + kAllTexts);
+  const std::string failed = kBanner + "\aError: Writing file " + image_ + ".";
+  for (std::size_t size : {std::size_t{1300}, std::size_t{100}}) {
+    for (long long limit : {1, 59, 100, 1000}) {
+      WriteImage(TestImage().substr(0, size));
+      testsupport::RunOptions options;
+      options.file_size_limit = limit;
+      auto r = Pergolt({image_, config_}, options);  // checks the image is as it was
+      EXPECT_EQ(r.exit_status, 4) << "image of " << size << ", limit " << limit;
+      EXPECT_EQ(Escaped(r.out), Escaped(failed)) << "image of " << size << ", limit " << limit;
+
+      auto tool = Tool({"apply", image_, config_}, options);
+      EXPECT_EQ(tool.exit_status, 4) << "apply, image of " << size << ", limit " << limit;
+      EXPECT_TRUE(ReadFile(dir_.File(image_)) == TestImage().substr(0, size))
+          << "apply, image of " << size << ", limit " << limit;
+    }
+  }
+}
+
+// A backup that cannot be written whole is no backup: none is left, and the
+// image is not touched.
+TEST_F(OneFileTest, FileSizeLimitStopsTheBackupCleanly) {
+  testsupport::RunOptions options;
+  options.file_size_limit = 1000;
+  auto r = Tool({"apply", "--backup", image_, config_}, options);
+  EXPECT_EQ(r.exit_status, 73) << r.err;
+  EXPECT_FALSE(testsupport::FileExists(dir_.File(image_ + ".bak")));
+  EXPECT_TRUE(ReadFile(dir_.File(image_)) == TestImage());
+}
+#endif
+
+#ifdef __linux__
+// The kernel lists a process that waits for a lock with "->".
+bool SomeoneWaitsForALockOn(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  const std::string tail = ":" + std::to_string(inode) + " ";
+  while (std::getline(locks, line)) {
+    if (line.find("->") != std::string::npos && line.find(tail) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Another run holds the image: pergolt waits without a word, pergolt-tool
+// apply says that it waits; both then do their whole run.
+TEST_F(OneFileTest, ARunWaitsForTheRunThatHoldsTheImage) {
+  WriteConfig("TxDelay = 42\n" + kAllTexts);
+  for (bool tool : {false, true}) {
+    WriteImage(TestImage());
+    const std::string path = dir_.File(image_);
+    int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    struct stat st;
+    ASSERT_EQ(fstat(holder, &st), 0);
+
+    testsupport::RunResult r;
+    std::thread run([&] {
+      r = tool ? Tool({"apply", image_, config_}) : Pergolt({image_, config_});
+    });
+    int polls = 0;
+    while (!SomeoneWaitsForALockOn(st.st_ino) && ++polls < 5000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(polls, 5000) << "the run never waited for the lock";
+    EXPECT_TRUE(ReadFile(path) == TestImage()) << "written while another run held the image";
+    close(holder);
+    run.join();
+
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(GetField(ReadFile(path), "TxDelay"), "\x2A");
+    if (tool) {
+      EXPECT_EQ(r.err, "pergolt-tool: waiting for another run on " + image_ + "\n");
+    } else {
+      EXPECT_EQ(Escaped(r.out), Escaped(kBanner));
+    }
+  }
+}
+
+// What show reports of an image is what the image held once it had the
+// lock: the length too, when the run it waited for lengthened the image.
+TEST_F(OneFileTest, ShowTellsTheLengthOfTheImageItWaitedFor) {
+  const std::string full = TestImage().substr(0, 1300);
+  WriteImage(full.substr(0, 100));
+  const std::string path = dir_.File(image_);
+  int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(holder, &st), 0);
+
+  testsupport::RunResult r;
+  std::thread run([&] { r = Tool({"show", "--json", image_}); });
+  int polls = 0;
+  while (!SomeoneWaitsForALockOn(st.st_ino) && ++polls < 5000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_LT(polls, 5000) << "show never waited for the lock";
+  EXPECT_EQ(pwrite(holder, full.data() + 100, full.size() - 100, 100),
+            static_cast<ssize_t>(full.size() - 100));
+  close(holder);
+  run.join();
+
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"length\": 1300,"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "") << "warned of a short image that was no longer short";
+}
+#endif
+
+// Pairs of runs on one image at the same moment, pergolt and pergolt-tool
+// apply, each setting another field: both changes must survive every time,
+// and nothing else may change.
+TEST_F(OneFileTest, ConcurrentRunsTakeTurns) {
+  WriteFile(dir_.File("a.cfg"), "TxDelay = 42\n" + kAllTexts);
+  WriteFile(dir_.File("b.cfg"), "Frack = 4660\n" + kAllTexts);
+  WriteImage(TestImage());
+  ASSERT_EQ(Pergolt({image_, "a.cfg"}).exit_status, 0);
+  auto lone = Tool({"apply", image_, "b.cfg"});
+  ASSERT_EQ(lone.exit_status, 0) << lone.err;
+  const std::string both = ReadFile(dir_.File(image_));
+  ASSERT_EQ(GetField(both, "TxDelay"), "\x2A");
+  ASSERT_EQ(GetField(both, "Frack"), "\x34\x12");
+  std::string lone_err = lone.err;
+  std::erase(lone_err, '\r');
+  const std::string waiting = "pergolt-tool: waiting for another run on " + image_ + "\n";
+
+  testsupport::RunOptions options;
+  options.working_dir = dir_.path();
+  const std::string pergolt = testsupport::PergoltProgram();
+  const std::string tool = testsupport::ToolProgram();
+  int lost = 0, waited = 0;
+#ifdef _WIN32
+  const int pairs = 40;  // each start of a program under Wine is slow
+#else
+  const int pairs = 300;
+#endif
+  for (int i = 0; i < pairs; ++i) {
+    WriteImage(TestImage());
+    testsupport::RunResult a, b;
+    std::thread first([&] { a = testsupport::Run(pergolt, {image_, "a.cfg"}, options); });
+    std::thread second([&] { b = testsupport::Run(tool, {"apply", image_, "b.cfg"}, options); });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.exit_status, 0) << "pair " << i;
+    ASSERT_EQ(b.exit_status, 0) << "pair " << i << ": " << b.err;
+    EXPECT_EQ(a.err, "") << "pair " << i;
+    // The error stream is in text mode on Windows: CR LF ends each line.
+    std::erase(b.err, '\r');
+    if (b.err == waiting + lone_err) {
+      ++waited;
+    } else {
+      EXPECT_EQ(b.err, lone_err) << "pair " << i;
+    }
+    if (!(ReadFile(dir_.File(image_)) == both)) ++lost;
+  }
+  EXPECT_EQ(lost, 0) << "of " << pairs << " pairs, " << waited << " of which waited";
+}
+
+}  // namespace

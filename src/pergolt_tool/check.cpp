@@ -1,0 +1,368 @@
+#include "pergolt_tool/check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ascii/ascii.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/render.h"
+#include "image/fields.h"
+#include "merge/merge.h"
+#include "messages/texts.h"
+#include "textconfig/line_reader.h"
+#include "textconfig/reader.h"
+#include "textconfig/walk.h"
+
+namespace pergolt_tool {
+
+namespace {
+
+using image::IndexOf;
+using textconfig::LineKind;
+
+// Edit distance, letter case aside. Names come from one line: at most 255
+// characters.
+std::size_t Distance(const std::string& a, const char* b, std::size_t b_size) {
+  std::size_t row[textconfig::kLineBufferSize + 1];
+  for (std::size_t j = 0; j <= b_size; ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b_size; ++j) {
+      std::size_t above = row[j];
+      bool same = ascii::EqualIgnoringCase(a[i - 1], b[j - 1]);
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b_size];
+}
+
+// The name a key line gives: before its "=", or its first word.
+std::string NameOf(const textconfig::LineShape& shape) {
+  std::string head(shape.text, shape.head_end);
+  std::size_t end = head.find('=');
+  if (end == std::string::npos) {
+    end = 0;
+    while (end < head.size() && !ascii::IsBlank(head[end])) ++end;
+  }
+  while (end > 0 && ascii::IsBlank(head[end - 1])) --end;
+  return head.substr(0, end);
+}
+
+std::string Nearest(const std::string& name) {
+  const image::Field* best = nullptr;
+  std::size_t best_distance = 0;
+  for (const image::Field& f : image::kFields) {
+    std::size_t size = std::strlen(f.key);
+    std::size_t limit = std::max<std::size_t>(2, size / 4);
+    // The distance is at least the difference in length: most keys need no
+    // count at all, which keeps a file of unknown names quick.
+    std::size_t apart = name.size() > size ? name.size() - size : size - name.size();
+    if (apart > limit || name.size() > textconfig::kLineBufferSize) continue;
+    std::size_t d = Distance(name, f.key, size);
+    if (d <= limit && (best == nullptr || d < best_distance)) best = &f, best_distance = d;
+  }
+  return best != nullptr ? std::string(" (did you mean '") + best->key + "'?)" : "";
+}
+
+bool Belongs(const textconfig::LineShape& shape, const image::Field& f) {
+  return shape.kind == LineKind::kKey && textconfig::MatchName(shape.text, f.key, shape.head_end);
+}
+
+const image::Field* KeyOf(const textconfig::LineShape& shape) {
+  for (const image::Field& f : image::kFields) {
+    if (Belongs(shape, f)) return &f;
+  }
+  return nullptr;
+}
+
+std::string Plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// Records what one run of the merge did, key by key.
+struct Watch : merge::MergeObserver {
+  Watch(Observed (&keys)[image::kFieldCount], bool first) : keys_(keys), first_(first) {}
+  void OnKey(const merge::KeyReport& r) override {
+    Observed& o = keys_[IndexOf(*r.field)];
+    auto bytes = std::string(reinterpret_cast<const char*>(r.after), r.field->width);
+    if (!first_) {
+      o.ones = bytes;
+      return;
+    }
+    o.seen = true;
+    o.result = r.lookup_result;
+    o.line = r.line_number;
+    o.value = r.value;
+    o.zeros = bytes;
+    o.stops = r.stops_merge;
+    o.kept_default = r.kept_default;
+  }
+  Observed (&keys_)[image::kFieldCount];
+  bool first_;
+};
+
+// The merge, twice, into blocks that differ in every byte.
+struct Runs {
+  Observed keys[image::kFieldCount];
+  const image::Field* stopped_at = nullptr;
+  bool alias_warning = false;  // in both runs: the configuration's doing
+
+  explicit Runs(const textconfig::Source& source) {
+    image::ConfigBlock zeros = image::FilledBlock(0x00), ones = image::FilledBlock(0xFF);
+    Watch first(keys, true), second(keys, false);
+    bool stopped = merge::MergeConfiguration(source, zeros, nullptr, &first) != 0;
+    merge::MergeConfiguration(source, ones, nullptr, &second);
+    if (stopped) {
+      for (const image::Field& f : image::kFields) {
+        if (keys[IndexOf(f)].stops) stopped_at = &f;
+      }
+    } else {
+      alias_warning = merge::WarnCallEqualsAlias(zeros, nullptr) == 1 &&
+                      merge::WarnCallEqualsAlias(ones, nullptr) == 1;
+    }
+  }
+};
+
+// A block comment and the key lines it hides, until it ends.
+struct Comment {
+  std::uint32_t opened = 0;  // 0: none open
+  bool after_value = false;  // opened behind a key's value, not at a line's start
+  std::size_t hidden_lines = 0;
+  std::vector<const image::Field*> hidden_keys;  // each once, in file order
+};
+
+// Walks the file once, reporting each line's diagnostics as it meets them;
+// what it keeps is bounded by the number of keys, not of lines.
+struct Walk : textconfig::LineVisitor {
+  Walk(const std::string& bytes, const Runs& runs, bool reveal, DiagnosticSink& sink)
+      : bytes_(bytes), runs_(runs), reveal_(reveal), sink_(sink) {}
+
+  void Visit(const textconfig::WalkedLine& l) override {
+    if (l.comment_from != 0) {
+      if (const image::Field* f = KeyOf(l.shape); f != nullptr) {
+        ++comment_.hidden_lines;
+        if (std::find(comment_.hidden_keys.begin(), comment_.hidden_keys.end(), f) ==
+            comment_.hidden_keys.end()) {
+          comment_.hidden_keys.push_back(f);
+        }
+      }
+      return;
+    }
+    EndComment(false);
+    const auto& shape = l.shape;
+    if (!l.continued) {
+      CheckZeroBytes(l.number);
+      const image::Field* f = KeyOf(shape);
+      secret_line_ = f != nullptr && f->secret && !reveal_;
+    } else {
+      ContinuedLine(l);
+    }
+    if (shape.kind == LineKind::kIgnored) {
+      Add(l.number, Severity::kWarning,
+          "the line holds '*/' outside a block comment and is ignored");
+    }
+    if (shape.kind == LineKind::kKey) KeyLine(l);
+    if (shape.comment_runs_on) {
+      comment_ = Comment();
+      comment_.opened = l.number;
+      comment_.after_value = shape.kind != LineKind::kBlockComment;
+    }
+  }
+
+  void Finish(const textconfig::WalkEnd& end) {
+    EndComment(end.unclosed_comment_from != 0);
+    if (end.eof_byte) {
+      auto after = bytes_.size() - end.bytes_before_eof_byte - 1;
+      if (after > 0) {
+        Add(end.eof_byte_line, Severity::kWarning,
+            "a byte 0x1A ends the file here: the " + std::to_string(after) +
+                " bytes after it are ignored");
+      }
+    }
+    for (const image::Field& f : image::kFields) {
+      const Observed& o = runs_.keys[IndexOf(f)];
+      // Kept without any line that set it; a line too long for it speaks
+      // for itself.
+      if (!o.kept_default || o.line != 0) continue;
+      Add(0, Severity::kNote,
+          std::string(f.key) + " is not set: pergolt prints " +
+              QuotedError(messages::kUseDefault, f.key) + " and keeps the text");
+    }
+  }
+
+ private:
+  void Add(std::uint32_t line, Severity severity, const std::string& message) {
+    sink_.Report({line, severity, message});
+  }
+
+  void ContinuedLine(const textconfig::WalkedLine& l) {
+    const auto& shape = l.shape;
+    std::string becomes = shape.kind == LineKind::kEmpty     ? "nothing"
+                          : shape.kind == LineKind::kKey     ? "a key line"
+                          : shape.kind == LineKind::kIgnored ? "an ignored line"
+                                                             : "a comment";
+    const image::Field* f = KeyOf(shape);
+    if (f != nullptr) becomes = std::string("a line that sets ") + f->key;
+    Add(l.number, Severity::kWarning,
+        "the line is longer than " + std::to_string(textconfig::kLineBufferSize - 1) +
+            " characters: from character " + std::to_string(textconfig::kLineBufferSize) +
+            " on it is read as a line of its own, " + becomes + ": " +
+            (secret_line_ ? std::string(kMasked) : Quoted(shape.text)));
+  }
+
+  void KeyLine(const textconfig::WalkedLine& l) {
+    const auto& shape = l.shape;
+    const image::Field* key = KeyOf(shape);
+    if (key == nullptr) {
+      std::string name = NameOf(shape);
+      Add(l.number, Severity::kWarning,
+          "unknown key " + Quoted(name) + Nearest(name) + "; the line is ignored");
+      return;
+    }
+    bool decided = false;
+    for (const image::Field& f : image::kFields) {
+      const Observed& o = runs_.keys[IndexOf(f)];
+      if (!o.seen || o.line != l.number || reported_[IndexOf(f)] || !Belongs(shape, f)) continue;
+      reported_[IndexOf(f)] = true;
+      decided = decided || &f == key;
+      Decides(f, o, shape, l.number);
+    }
+    if (decided) return;
+    const Observed& o = runs_.keys[IndexOf(*key)];
+    if (!o.seen) {
+      if (!not_applied_[IndexOf(*key)]) {
+        not_applied_[IndexOf(*key)] = true;
+        const Observed& stop = runs_.keys[IndexOf(*runs_.stopped_at)];
+        Add(l.number, Severity::kNote,
+            std::string(key->key) + " will not be applied: pergolt stops at " +
+                runs_.stopped_at->key + " on line " + std::to_string(stop.line));
+      }
+    } else if (o.line != 0 && o.line < l.number) {
+      Add(l.number, Severity::kWarning,
+          std::string(key->key) + " is set again: this line is ignored, line " +
+              std::to_string(o.line) + " decides");
+    }
+  }
+
+  void Decides(const image::Field& f, const Observed& o, const textconfig::LineShape& shape,
+               std::uint32_t line) {
+    bool masked = f.secret && !reveal_;
+    std::string shown = masked ? std::string(kMasked) : Quoted(o.value);
+    const char* after_key = shape.text + std::strlen(f.key);
+    if (o.result != textconfig::kNoValue && *after_key != '\0' && *after_key != '=' &&
+        !ascii::IsBlank(*after_key)) {
+      Add(line, Severity::kWarning,
+          std::string("the key name runs into its value: pergolt sets ") + f.key + " to " + shown);
+    }
+    if (shape.comment != nullptr && o.result == textconfig::kValueCopied) {
+      Add(line, f.kind == image::FieldKind::kText ? Severity::kWarning : Severity::kNote,
+          "the value ends where the comment starts: " + shown);
+    }
+    for (const auto& d : CheckValue(f, o, reveal_)) sink_.Report(d);
+    if (&f == &image::kFields[image::kAliasField] && runs_.alias_warning &&
+        o.result == textconfig::kValueCopied) {
+      Add(line, Severity::kWarning,
+          "the alias equals the callsign: pergolt warns " + QuotedText(messages::kCallEqualsAlias));
+    }
+  }
+
+  void EndComment(bool unclosed) {
+    if (comment_.opened == 0) return;
+    std::string keys;
+    for (const image::Field* f : comment_.hidden_keys)
+      keys += (keys.empty() ? "" : ", ") + std::string(f->key);
+    std::string lines = Plural(comment_.hidden_lines, "line");
+    if (unclosed) {
+      Add(comment_.opened, Severity::kWarning,
+          "this block comment is never closed: it hides the rest of the file, with " + lines +
+              " that set keys" + (keys.empty() ? "" : " (" + keys + ")"));
+    } else if (comment_.after_value && comment_.hidden_lines > 0) {
+      Add(comment_.opened, Severity::kWarning,
+          "the '/*' after the value opens a block comment that hides " + lines + " that set " +
+              keys);
+    } else if (comment_.hidden_lines > 0) {
+      Add(comment_.opened, Severity::kNote,
+          "this block comment hides " + lines + " that set keys (" + keys + ")");
+    }
+    comment_ = Comment();
+  }
+
+  // Physical line `number`'s bytes, found by counting line feeds from the
+  // last line looked at: one pass over the file in all.
+  void CheckZeroBytes(std::uint32_t number) {
+    while (scan_line_ < number && scan_at_ < bytes_.size()) {
+      const void* feed = std::memchr(bytes_.data() + scan_at_, '\n', bytes_.size() - scan_at_);
+      scan_at_ =
+          feed == nullptr ? bytes_.size() : static_cast<const char*>(feed) - bytes_.data() + 1;
+      ++scan_line_;
+    }
+    if (scan_line_ != number) return;
+    std::size_t begin = scan_at_;
+    const void* feed = std::memchr(bytes_.data() + begin, '\n', bytes_.size() - begin);
+    std::size_t end =
+        feed == nullptr ? bytes_.size() : static_cast<const char*>(feed) - bytes_.data();
+    const void* zero = std::memchr(bytes_.data() + begin, '\0', end - begin);
+    if (zero == nullptr) return;
+    auto at = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes_.data());
+    Add(number, Severity::kWarning,
+        "a zero byte at character " + std::to_string(at - begin + 1) +
+            " ends the line for pergolt: the " + Plural(end - at - 1, "byte") +
+            " after it are lost");
+  }
+
+  const std::string& bytes_;
+  const Runs& runs_;
+  bool reveal_;
+  DiagnosticSink& sink_;
+  Comment comment_;
+  bool secret_line_ = false;
+  bool reported_[image::kFieldCount] = {};
+  bool not_applied_[image::kFieldCount] = {};
+  std::uint32_t scan_line_ = 1;  // the physical line that starts at scan_at_
+  std::size_t scan_at_ = 0;
+};
+
+}  // namespace
+
+void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink) {
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
+  Runs runs(source);
+  Walk walk(bytes, runs, reveal_secrets, sink);
+  walk.Finish(textconfig::WalkLines(source, walk));
+}
+
+namespace {
+
+struct Printer : DiagnosticSink {
+  explicit Printer(const std::string& file) : file_(file) {}
+  void Report(const Diagnostic& d) override {
+    static const char* const kNames[] = {"note", "warning", "error"};
+    const char* severity = kNames[static_cast<int>(d.severity)];
+    if (d.line == 0) {
+      std::printf("%s: %s: %s\n", file_.c_str(), severity, d.message.c_str());
+    } else {
+      std::printf("%s:%u: %s: %s\n", file_.c_str(), d.line, severity, d.message.c_str());
+    }
+    if (d.severity == Severity::kError) status = 2;
+    if (d.severity == Severity::kWarning && status == 0) status = 1;
+  }
+  const std::string& file_;
+  int status = 0;
+};
+
+}  // namespace
+
+int RunCheck(const Args& args) {
+  const std::string& file = args.files[0];
+  Configuration snapshot;
+  if (!ReadConfiguration(file, snapshot)) return 2;
+  Printer printer(file);
+  CheckConfiguration(snapshot.bytes, args.reveal_secrets, printer);
+  return printer.status;
+}
+
+}  // namespace pergolt_tool

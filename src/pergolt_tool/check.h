@@ -1,0 +1,57 @@
+// Explains a configuration file before it reaches an image: what pergolt
+// will take from each line, and where that is not what the file seems to say.
+// What pergolt stores is never predicted here: the real merge runs and is
+// watched key by key.
+#ifndef PERGOLT_PERGOLT_TOOL_CHECK_H_
+#define PERGOLT_PERGOLT_TOOL_CHECK_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textconfig/reader.h"
+
+namespace image {
+struct Field;
+}
+
+namespace pergolt_tool {
+
+enum class Severity { kNote, kWarning, kError };
+
+struct Diagnostic {
+  std::uint32_t line;  // 0: the file as a whole
+  Severity severity;
+  std::string message;
+};
+
+class DiagnosticSink {
+ public:
+  virtual ~DiagnosticSink() = default;
+  virtual void Report(const Diagnostic& d) = 0;
+};
+
+// Reports the diagnostics of the configuration `bytes` in file order, those
+// of the whole file last, as they are found: nothing is kept per line.
+void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink);
+
+// What the real merge did with one key, run twice: into a block of zero
+// bytes and into one of 0xFF bytes. A byte that both runs store is the
+// configuration's doing; one that differs is whatever the image held.
+struct Observed {
+  bool seen = false;                  // false: the merge stopped before this key
+  int result = textconfig::kNoValue;  // the lookup's
+  std::uint32_t line = 0;
+  std::string value;          // as the reader gave it
+  std::string zeros, ones;    // the field's bytes after the key, in each run
+  bool stops = false;         // a path value without any entry
+  bool kept_default = false;  // a text key without a value, as the merge says
+};
+
+// The diagnostics of one key's deciding line, from what the merge did with
+// it; a secret value shows as asterisks unless revealed.
+std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_CHECK_H_

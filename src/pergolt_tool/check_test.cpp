@@ -1,0 +1,603 @@
+// check's diagnostics for a table of mistakes, each verified against what
+// pergolt then really does with the same file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "callsign/callsign.h"
+#include "pergolt_tool/render.h"
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "testsupport/image_bytes.h"
+#include "testsupport/run.h"
+#include "testsupport/temp_dir.h"
+#include "textconfig/reader.h"
+
+namespace {
+
+using testsupport::GetField;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+const char* const kTextKeys[] = {"SysopPassword", "InfoText", "Beacon1Text", "Beacon2Text",
+                                 "Beacon3Text"};
+
+struct Expected {
+  std::uint32_t line;  // 0: the whole file
+  const char* severity;
+  std::string words;
+};
+
+struct Case {
+  const char* name;
+  std::string config;
+  int status;
+  std::vector<Expected> diagnostics;
+  const char* key;  // the field pergolt's run is checked on; null: none
+  std::string bytes;
+  int pergolt_status = 0;
+};
+
+// `first`, then the notes for a file in which pergolt reads none of the
+// texts.
+std::vector<Expected> WithTextNotes(const Expected& first) {
+  std::vector<Expected> all{first};
+  for (const char* key : kTextKeys) all.push_back({0, "note", std::string(key) + " is not set"});
+  return all;
+}
+
+// Holds check to its word: every "pergolt stores X" that it prints for the
+// configuration `file` is compared with the field that pergolt's run turned
+// `before` into `after`. The field is the one whose lookup decided on the
+// diagnostic's line (the reader says which), of the kind the claim is about.
+// Returns how many claims it compared.
+int CompareClaims(const std::string& output, const std::string& file, const std::string& before,
+                  const std::string& after, const std::string& name) {
+  int compared = 0;
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\n', start);
+    std::string line = output.substr(start, end - start);
+    start = end == std::string::npos ? output.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t at = line.find("pergolt stores ");
+    if (at == std::string::npos) continue;
+    std::string claim = line.substr(at + 15);
+    std::size_t colon = line.find(':');
+    std::uint32_t number = static_cast<std::uint32_t>(std::stoul(line.substr(colon + 1)));
+    std::size_t entry = 0;
+    bool in_entry = line.find(": entry ") != std::string::npos;
+    if (in_entry) entry = std::stoul(line.substr(line.find(": entry ") + 8)) - 1;
+    if (claim.rfind("********", 0) == 0) continue;
+    bool numeric = !claim.empty() && claim[0] >= '0' && claim[0] <= '9';
+    bool with_ssid = claim.find("' with ") != std::string::npos;
+    const image::Field* field = nullptr;
+    for (const image::Field& f : image::kFields) {
+      char value[300];
+      textconfig::LookupTrace trace;
+      textconfig::GetProfileText("", f.key, "", value, f.lookup_size, file.c_str(), &trace);
+      if (trace.line_number != number) continue;
+      bool kind_fits =
+          numeric ? (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16)
+          : in_entry  ? f.kind == image::FieldKind::kPath
+          : with_ssid ? f.kind == image::FieldKind::kCallsign
+                      : (f.kind == image::FieldKind::kAlias || f.kind == image::FieldKind::kText);
+      if (kind_fits) field = &f;
+    }
+    if (field == nullptr) {
+      ADD_FAILURE() << name << ": no key decided on line " << number << ": " << line;
+      continue;
+    }
+    std::string was = GetField(before, *field);
+    std::string is = GetField(after, *field);
+    ++compared;
+    if (numeric) {
+      unsigned value = image::ReadNumber(testsupport::BlockOf(after), *field);
+      EXPECT_EQ(claim.substr(0, claim.find_first_not_of("0123456789")), std::to_string(value))
+          << name << ": " << line;
+      continue;
+    }
+    if (field->kind == image::FieldKind::kText) {
+      EXPECT_EQ(claim, pergolt_tool::Quoted(is.substr(0, is.find('\0')))) << name << ": " << line;
+      continue;
+    }
+    std::size_t offset = entry * callsign::kCallsignBytes;
+    const auto* record = reinterpret_cast<const std::uint8_t*>(is.data() + offset);
+    char text[callsign::kCallsignTextSize];
+    std::string chars = pergolt_tool::Quoted(callsign::FormatCharacters(record, text));
+    if (claim.rfind(chars, 0) != 0) {
+      ADD_FAILURE() << name << ": " << line << " (stored " << chars << ")";
+      continue;
+    }
+    if (field->kind == image::FieldKind::kAlias) continue;
+    std::string tail = claim.substr(chars.size());
+    auto ssid = record[callsign::kCallsignChars];
+    if (tail.rfind(" with SSID byte 0x", 0) == 0) {
+      EXPECT_EQ(std::stoul(tail.substr(16), nullptr, 16), ssid) << name << ": " << line;
+    } else if (tail.rfind(" with SSID ", 0) == 0) {
+      EXPECT_EQ(std::stoul(tail.substr(11)), unsigned(callsign::SsidOf(ssid)))
+          << name << ": " << line;
+    } else if (tail.rfind(" with the SSID it had", 0) == 0) {
+      EXPECT_EQ(ssid, static_cast<unsigned char>(was[offset + callsign::kCallsignChars]) &
+                          callsign::kSsidBits)
+          << name << ": " << line;
+    } else if (tail.rfind(" with the SSID of the entry before", 0) == 0) {
+      EXPECT_GT(entry, 0u) << name << ": " << line;
+      if (entry > 0) {
+        EXPECT_EQ(ssid, static_cast<unsigned char>(is[offset - 1])) << name << ": " << line;
+      }
+    } else {
+      ADD_FAILURE() << name << ": a claim of no known form: " << line;
+    }
+  }
+  return compared;
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  CheckTest() { chmod(dir_.path().c_str(), 0755); }
+
+  // The snippet, then every text key it leaves out, so that only the
+  // snippet's own mistakes show.
+  static std::string WithTexts(const std::string& snippet) {
+    std::string config = snippet;
+    for (const char* key : kTextKeys) {
+      if (snippet.find(key) == std::string::npos) config += std::string(key) + " = t\n";
+    }
+    return config;
+  }
+
+  void Check(const Case& c) {
+    WriteFile(dir_.File("c.cfg"), c.config);
+    testsupport::RunOptions options;
+    options.working_dir = dir_.path();
+    auto r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+    // A status of -1: any, with any diagnostics; only the claims count.
+    if (c.status >= 0) {
+      EXPECT_EQ(r.exit_status, c.status) << c.name << "\n" << r.out;
+    }
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < r.out.size();) {
+      std::size_t end = r.out.find('\n', start);
+      lines.push_back(r.out.substr(start, end - start));
+      start = end + 1;
+    }
+    if (c.status >= 0) {
+      EXPECT_EQ(lines.size(), c.diagnostics.size()) << c.name << "\n" << r.out;
+    }
+    for (const auto& e : c.diagnostics) {
+      std::string prefix = "c.cfg:" + (e.line ? std::to_string(e.line) + ":" : std::string()) +
+                           " " + e.severity + ": ";
+      bool found = false;
+      for (const auto& l : lines) {
+        found = found || (l.rfind(prefix, 0) == 0 && l.find(e.words) != std::string::npos);
+      }
+      EXPECT_TRUE(found) << c.name << ": no '" << prefix << "..." << e.words << "' in\n" << r.out;
+    }
+    // The prediction, against pergolt's own run on the example image.
+    const std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+    WriteFile(dir_.File("a.img"), image);
+    auto p = testsupport::Run(testsupport::PergoltProgram(), {"a.img", "c.cfg"}, options);
+    EXPECT_EQ(p.exit_status, c.pergolt_status) << c.name << ": " << p.out;
+    if (p.exit_status == 0) {
+      claims_ +=
+          CompareClaims(r.out, dir_.File("c.cfg"), image, ReadFile(dir_.File("a.img")), c.name);
+    }
+    if (c.key == nullptr) return;
+    EXPECT_EQ(testsupport::Escaped(GetField(ReadFile(dir_.File("a.img")), c.key)),
+              testsupport::Escaped(c.bytes))
+        << c.name;
+  }
+
+  testsupport::TempDir dir_;
+  int claims_ = 0;  // claims of what pergolt stores, compared with its run
+};
+
+TEST_F(CheckTest, TheExampleIsClean) {
+  Check({"example", ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"), 0, {}, nullptr, ""});
+}
+
+TEST_F(CheckTest, KeysAndLines) {
+  const std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  const std::string long_line = "Beacon2Text = " + std::string(241, 'x') + "TxDelay = 7\n";
+  const Case cases[] = {
+      {"misspelt key",
+       WithTexts("DigipeaterCalsign = AB1CD\n"),
+       1,
+       {{1, "warning", "unknown key 'DigipeaterCalsign' (did you mean 'DigipeaterCallsign'?)"}},
+       "DigipeaterCallsign",
+       GetField(image, "DigipeaterCallsign")},
+      {"far from any key",
+       WithTexts("Colour = red\n"),
+       1,
+       {{1, "warning", "unknown key 'Colour';"}},
+       nullptr,
+       ""},
+      {"*/ outside a comment",
+       WithTexts("TxDelay = 5 */\n"),
+       1,
+       {{1, "warning", "holds '*/' outside a block comment and is ignored"}},
+       "TxDelay",
+       GetField(image, "TxDelay")},
+      {"set twice",
+       WithTexts("TxDelay = 5\ntxdelay = 6\n"),
+       1,
+       {{2, "warning", "TxDelay is set again: this line is ignored, line 1 decides"}},
+       "TxDelay",
+       "\x05"},
+      {"text not set",
+       "SysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\n",
+       0,
+       {{0, "note",
+         "Beacon3Text is not set: pergolt prints \"Error: Reading Beacon3Text. Use "
+         "default.\""}},
+       "Beacon3Text",
+       GetField(image, "Beacon3Text")},
+      {"unclosed block comment", WithTexts("/*\nTxDelay = 5\n"), 1,
+       WithTextNotes({1, "warning",
+                      "never closed: it hides the rest of the file, with 6 lines that set keys"}),
+       "TxDelay", GetField(image, "TxDelay")},
+      {"0x1A before the end", WithTexts("Frack = 9\x1A\nTxDelay = 5\n"), 1,
+       WithTextNotes({1, "warning", "a byte 0x1A ends the file here: the "}), "TxDelay",
+       GetField(image, "TxDelay")},
+      {"over-long line",
+       WithTexts(long_line),
+       1,
+       {{1, "warning",
+         "from character 256 on it is read as a line of its own, a line that sets "
+         "TxDelay"},
+        {1, "warning", "the text is longer than the 70 characters Beacon2Text takes"}},
+       "TxDelay",
+       "\x07"},
+      {"comment after a text",
+       WithTexts("Beacon1Text = see http://x.org\n"),
+       1,
+       {{1, "warning", "the value ends where the comment starts: 'see http:'"}},
+       "Beacon1Text",
+       std::string("see http:\0", 10) + GetField(image, "Beacon1Text").substr(10)},
+      {"comment after a number",
+       WithTexts("TxDelay = 40 // ms\n"),
+       0,
+       {{1, "note", "the value ends where the comment starts: '40 '"}},
+       "TxDelay",
+       "\x28"},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(CheckTest, Values) {
+  const std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  std::string path_h = GetField(image, "Beacon1Path");
+  const Case cases[] = {
+      {"text too long",
+       WithTexts("InfoText = " + std::string(81, 'i') + "\n"),
+       1,
+       {{1, "warning", "longer than the 80 characters InfoText takes: the field keeps its old"}},
+       "InfoText",
+       GetField(image, "InfoText")},
+      {"hexadecimal",
+       WithTexts("SlotTime = 0x20\n"),
+       1,
+       {{1, "warning", "'0x20' is not a plain decimal number: pergolt stores 0"}},
+       "SlotTime",
+       std::string(2, '\0')},
+      {"trailing letters",
+       WithTexts("Frack = 12abc\n"),
+       1,
+       {{1, "warning", "'12abc' is not a plain decimal number: pergolt stores 12"}},
+       "Frack",
+       std::string("\x0C\0", 2)},
+      {"empty number",
+       WithTexts("Maxframe =\n"),
+       1,
+       {{1, "warning", "empty value: pergolt stores 0"}},
+       "Maxframe",
+       std::string(2, '\0')},
+      {"number too long",
+       WithTexts("Retry = " + std::string(81, '1') + "\n"),
+       1,
+       {{1, "warning", "longer than 80 characters: the field keeps what it holds"}},
+       "Retry",
+       GetField(image, "Retry")},
+      {"8-bit overflow",
+       WithTexts("TxDelay = 300\n"),
+       1,
+       {{1, "warning", "'300' is outside 0 to 255: pergolt stores 44"}},
+       "TxDelay",
+       "\x2C"},
+      {"negative",
+       WithTexts("Retry = -1\n"),
+       1,
+       {{1, "warning", "'-1' is outside 0 to 65535: pergolt stores 65535"}},
+       "Retry",
+       "\xFF\xFF"},
+      {"16-bit overflow",
+       WithTexts("Frack = 70000\n"),
+       1,
+       {{1, "warning", "'70000' is outside 0 to 65535: pergolt stores 4464"}},
+       "Frack",
+       "\x70\x11"},
+      {"callsign too long",
+       WithTexts("BeaconDestination = ABCDEFGH-3\n"),
+       1,
+       {{1, "warning",
+         "'ABCDEFGH' is longer than six characters: pergolt stores 'ABCDEF' with "
+         "SSID 0"}},
+       "BeaconDestination",
+       "ABCDEF\x60"},
+      {"SSID 16",
+       WithTexts("AuxDestination = XY9Z-16\n"),
+       1,
+       {{1, "warning",
+         "SSID 16 is outside 0 to 15: pergolt stores 'XY9Z' with the SSID it had, "
+         "its SSID byte cut to the SSID bits"}},
+       "AuxDestination",
+       std::string("XY9Z  \0", 7)},
+      {"blank in a callsign",
+       WithTexts("UIFloodCall = AB CD-5\n"),
+       1,
+       {{1, "warning", "a blank ends the callsign: pergolt stores 'AB' with SSID 0"}},
+       "UIFloodCall",
+       "AB    \x60"},
+      {"alias with SSID",
+       WithTexts("DigipeaterAlias = DIGI-3\n"),
+       1,
+       {{1, "warning", "the alias has no SSID: '-3' is dropped"}},
+       "DigipeaterAlias",
+       "DIGI  "},
+      {"empty alias",
+       WithTexts("DigipeaterAlias =\n"),
+       1,
+       {{1, "warning", "empty alias: pergolt gives the alias DigipeaterCallsign's characters"}},
+       "DigipeaterAlias",
+       "N0CALL"},
+      {"alias equal to the callsign",
+       WithTexts("DigipeaterCallsign = XY9Z-1\nDigipeaterAlias = xy9z\n"),
+       1,
+       {{2, "warning", "the alias equals the callsign"}},
+       "DigipeaterAlias",
+       "XY9Z  "},
+      {"empty callsign",
+       WithTexts("UITraceCall =\n"),
+       1,
+       {{1, "warning",
+         "empty value: pergolt keeps the callsign's characters with the SSID it "
+         "had, its SSID byte cut to the SSID bits"}},
+       "UITraceCall",
+       std::string("TRACE \0", 7)},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(CheckTest, Paths) {
+  const std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  std::string nine = GetField(image, "Beacon1Path");
+  std::string entries;
+  for (char c = 'A'; c <= 'H'; ++c) entries += std::string(1, c) + "     \x60";
+  nine.replace(0, 56, entries);
+  nine[56] = '\0';
+  std::string blank = GetField(image, "Beacon1Path");
+  blank.replace(0, 21,
+                "A     \x60"
+                "A     \x60"
+                "B     \x60");
+  blank.replace(21, 6, std::string(6, '\0'));
+  std::string refused = GetField(image, "Beacon1Path");
+  refused.replace(0, 14,
+                  "A     \x66"
+                  "B     \x66");
+  const Case cases[] = {
+      {"nine callsigns",
+       WithTexts("Beacon1Path = A,B,C,D,E,F,G,H,I\n"),
+       1,
+       {{1, "warning", "9 callsigns: those after the eighth (from 'I') are ignored"}},
+       "Beacon1Path",
+       nine},
+      {"blank entry",
+       WithTexts("Beacon1Path = A, ,B\n"),
+       1,
+       {{1, "warning", "entry 2: a blank entry repeats the entry before"}},
+       "Beacon1Path",
+       blank},
+      {"refused entry",
+       WithTexts("Beacon1Path = A-3,B-16\n"),
+       1,
+       {{1, "warning",
+         "entry 2: SSID 16 is outside 0 to 15: pergolt stores 'B' with the SSID of "
+         "the entry before"}},
+       "Beacon1Path",
+       refused},
+      {"no callsign at all",
+       WithTexts("Beacon1Path = ,\n"),
+       2,
+       {{1, "error", "the value ',' holds no callsign: pergolt stops here"},
+        {2, "note", "SysopPassword will not be applied: pergolt stops at Beacon1Path on line 1"},
+        {3, "note", "InfoText will not be applied"},
+        {4, "note", "Beacon1Text will not be applied"},
+        {5, "note", "Beacon2Text will not be applied"},
+        {6, "note", "Beacon3Text will not be applied"}},
+       "Beacon1Path",
+       GetField(image, "Beacon1Path"),
+       3},
+      {"empty places",
+       WithTexts("Beacon2Path = ,A,,B,\n"),
+       0,
+       {{1, "note", "empty places between commas are passed over"}},
+       nullptr,
+       ""},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// Where what pergolt stores differs from what the line seems to say.
+TEST_F(CheckTest, WhatTheLineSeemsToSay) {
+  const std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  std::string paths = GetField(image, "Beacon1Path");
+  paths.replace(0, 21,
+                "WIDE  \x6E"
+                "RELAY \x64"
+                "ID    \x60");
+  paths.replace(21, 6, std::string(6, '\0'));
+  std::string talven = GetField(image, "TalvenCall");
+  talven.replace(0, 7, "SUBSTI\x60");
+  talven[56] = '\0';
+  std::string zero_text = GetField(image, "Beacon1Text");
+  zero_text.replace(0, 3, std::string("ab\0", 3));
+  const Case cases[] = {
+      {"quoted callsign",
+       WithTexts("DigipeaterCallsign = \"AB1CD-7\"\n"),
+       1,
+       {{1, "warning",
+         "the quote becomes part of the callsign: pergolt stores '\"AB1CD' with SSID 7"},
+        {1, "warning",
+         "text after the SSID: pergolt stores '\"AB1CD' with SSID 7 and ignores '\"'"}},
+       "DigipeaterCallsign",
+       "\"AB1CD\x6E"},
+      {"text after the SSID",
+       WithTexts("BeaconDestination = AB1CD-7x\n"),
+       1,
+       {{1, "warning", "text after the SSID: pergolt stores 'AB1CD' with SSID 7 and ignores 'x'"}},
+       "BeaconDestination",
+       "AB1CD \x6E"},
+      {"SSID not a number",
+       WithTexts("AuxDestination = AB1CD-abc\n"),
+       1,
+       {{1, "warning", "the SSID 'abc' is not a number: pergolt stores 'AB1CD' with SSID 0"}},
+       "AuxDestination",
+       "AB1CD \x60"},
+      {"path entries",
+       WithTexts("Beacon1Path = WIDE-4294967303,RELAY-2-16,ID-x\n"),
+       1,
+       {{1, "warning", "entry 1: SSID 4294967303 wraps around: pergolt stores 'WIDE' with SSID 7"},
+        {1, "warning",
+         "entry 2: text after the SSID: pergolt stores 'RELAY' with SSID 2 and ignores '-16'"},
+        {1, "warning", "entry 3: the SSID 'x' is not a number: pergolt stores 'ID' with SSID 0"}},
+       "Beacon1Path",
+       paths},
+      {"characters outside A to Z and 0 to 9",
+       WithTexts("UIFloodCall = ab.cd\n"),
+       1,
+       {{1, "warning",
+         "characters other than A to Z and 0 to 9: pergolt stores 'AB.CD' with SSID 0"}},
+       "UIFloodCall",
+       "AB.CD \x60"},
+      {"a key running into a longer key",
+       WithTexts("TALVENCallSubstitution 5\n"),
+       1,
+       {{1, "warning",
+         "the key name runs into its value: pergolt sets TalvenCall to 'Substitution 5'"},
+        {1, "warning",
+         "entry 1: 'Substitution' is longer than six characters: pergolt stores 'SUBSTI' with SSID "
+         "0"}},
+       "TalvenCall",
+       talven},
+      {"a text key running into its value",
+       WithTexts("InfoTextual words\n"),
+       1,
+       {{1, "warning", "the key name runs into its value: pergolt sets InfoText to 'ual words'"}},
+       "InfoText",
+       std::string("ual words\0", 10) + GetField(image, "InfoText").substr(10)},
+      {"a number key running into its value",
+       WithTexts("DigipeaterEnable5\n"),
+       1,
+       {{1, "warning", "the key name runs into its value: pergolt sets DigipeaterEnable to '5'"}},
+       "DigipeaterEnable",
+       std::string("\x05\0", 2)},
+      {"a zero byte in a line",
+       WithTexts(std::string("Beacon1Text = ab\0cd\n", 20)),
+       1,
+       {{1, "warning",
+         "a zero byte at character 17 ends the line for pergolt: the 2 bytes after it are lost"}},
+       "Beacon1Text",
+       zero_text},
+      {"a /* after a value that hides keys",
+       WithTexts("TxDelay = 5 /* ms\nFrack = 3\nRetry = 4\n*/\n"),
+       1,
+       {{1, "note", "the value ends where the comment starts: '5 '"},
+        {1, "warning",
+         "the '/*' after the value opens a block comment that hides 2 lines that set Frack, "
+         "Retry"}},
+       "Frack",
+       GetField(image, "Frack")},
+      {"a /* at a line's start",
+       WithTexts("/*\nFrack = 3\n*/\n"),
+       0,
+       {{1, "note", "this block comment hides 1 line that set keys (Frack)"}},
+       "Frack",
+       GetField(image, "Frack")},
+      {"quotes in a text",
+       WithTexts("Beacon2Text = \"hi\"\n"),
+       0,
+       {{1, "note", "the quotes are part of the text: pergolt stores '\"hi\"'"}},
+       "Beacon2Text",
+       std::string("\"hi\"\0", 5) + GetField(image, "Beacon2Text").substr(5)},
+      {"quotes in the password",
+       WithTexts("SysopPassword = \"pw\"\n"),
+       0,
+       {{1, "note", "the quotes are part of the text: pergolt stores ********"}},
+       "SysopPassword",
+       std::string("\"pw\"\0", 5) + GetField(image, "SysopPassword").substr(5)},
+  };
+  for (const auto& c : cases) Check(c);
+  EXPECT_GE(claims_, 10);
+}
+
+TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
+  WriteFile(dir_.File("c.cfg"), WithTexts("SysopPasswordsecret /* x\n"));
+  testsupport::RunOptions options;
+  options.working_dir = dir_.path();
+  auto r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+  EXPECT_EQ(r.exit_status, 1) << r.out;
+  EXPECT_NE(r.out.find("pergolt sets SysopPassword to ********"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
+  EXPECT_NE(r.out.find("pergolt sets SysopPassword to 'secret '"), std::string::npos) << r.out;
+}
+
+// Configurations made of the mistakes people make, at random: every claim
+// of what pergolt stores must be what pergolt then stores.
+TEST_F(CheckTest, GeneratedConfigurationsKeepCheckToItsWord) {
+  std::mt19937 random(1322);
+  auto pick = [&](std::initializer_list<const char*> from) {
+    return std::string(from.begin()[random() % from.size()]);
+  };
+  auto call = [&] {
+    return pick({"ab1cd", "\"AB1CD", "AB.CD", "ABCDEFGH", "x", "N0CALL", "é1"}) +
+           pick({"", "-7", "-15", "-16", "-abc", "-7x", "- 7", "-4294967303", "-", "--1", " Z",
+                 "-2-16", "\""});
+  };
+  int rounds = 0;
+  for (; rounds < 60; ++rounds) {
+    std::string config;
+    for (const image::Field& f : image::kFields) {
+      if (random() % 3 == 0) continue;
+      std::string value;
+      switch (f.kind) {
+        case image::FieldKind::kCallsign:
+        case image::FieldKind::kAlias:
+          value = call();
+          break;
+        case image::FieldKind::kPath:
+          for (unsigned i = 1 + random() % 10; i > 0; --i) {
+            value += pick({"", ",", " "}) + call() + (i > 1 ? pick({",", ",,", ", "}) : "");
+          }
+          break;
+        case image::FieldKind::kNumber8:
+        case image::FieldKind::kNumber16:
+          value = pick({"30", "300", "-1", "0x20", "12abc", "007", "+5", "4294967297", "70000",
+                        "-0", " 9 "});
+          break;
+        case image::FieldKind::kText:
+          value = pick({"text", "\"quoted\"", "a \"b\" c", ""});
+          break;
+      }
+      config += std::string(f.key) + pick({" = ", "=", " "}) + value + "\n";
+    }
+    Check({"generated", config, -1, {}, nullptr, ""});
+  }
+  EXPECT_GT(claims_, rounds * 5);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The command line of pergolt-tool: one table of commands and one of options
+// drive the dispatch, the help and the parsing; the bash completion is tested
+// against the same tables.
+#ifndef PERGOLT_PERGOLT_TOOL_CLI_H_
+#define PERGOLT_PERGOLT_TOOL_CLI_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pergolt_tool {
+
+inline constexpr int kUsageError = 64;    // the command line is wrong
+inline constexpr int kCannotCreate = 73;  // an output file cannot be made
+inline constexpr int kNoInput = 66;       // the configuration cannot be read
+inline constexpr int kOutputFailed = 74;  // standard output cannot be written
+
+enum Option : unsigned {
+  kJson = 1u << 0,
+  kRevealSecrets = 1u << 1,
+  kOutputFile = 1u << 2,
+  kBackup = 1u << 3,
+};
+
+struct OptionSpec {
+  Option flag;
+  const char* name;        // "--json"
+  const char* short_name;  // "-o", or nullptr
+  const char* value;       // what it takes ("FILE"), or nullptr for a switch
+};
+
+// Every option a command may take, besides --help (-h) and the "--" that
+// ends the options.
+const std::vector<OptionSpec>& Options();
+
+struct Args {
+  std::vector<std::string> files;
+  bool json = false;
+  bool reveal_secrets = false;
+  bool backup = false;
+  std::string output;  // empty: standard output
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;
+  const char* summary;
+  const char* details;  // options and exit statuses, for 'help COMMAND'
+  unsigned options;
+  // The names it takes, in order, as the synopsis shows them: "IMAGE
+  // CONFIG"; one in brackets may be left out. CONFIG marks where a
+  // configuration file belongs.
+  const char* operands;
+  int (*run)(const Args& args);
+};
+
+const std::vector<Command>& Commands();
+const Command* FindCommand(const std::string& name);
+
+// Parses the words after the command's name. Prints its own error and
+// returns false when they are wrong, also when a firmware image stands where
+// a configuration file belongs; `help` is set for --help.
+bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& args, bool& help);
+
+// The program's usage: its commands and where to read more.
+void PrintUsage(std::FILE* to);
+void PrintCommandHelp(const Command& command);
+int RunHelp(const Args& args);
+
+// What begins each of the program's messages on the error stream, its own
+// and those of pergolt's steps that apply runs.
+inline constexpr char kErrorPrefix[] = "pergolt-tool: error: ";
+inline constexpr char kWarningPrefix[] = "pergolt-tool: warning: ";
+inline constexpr char kNotePrefix[] = "pergolt-tool: note: ";
+
+// The message after its prefix on the error stream, with a line end.
+void Error(const std::string& message);
+void Warning(const std::string& message);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_CLI_H_

@@ -1,0 +1,217 @@
+// pergolt-tool's command line run as a user types it, and the bash
+// completion held against the same command and option tables.
+#include "pergolt_tool/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/run.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    image_ = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+    WriteFile(dir_.File("ex.img"), image_);
+    WriteFile(dir_.File("ex.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+  }
+
+  testsupport::RunResult Tool(const std::vector<std::string>& args) {
+    testsupport::RunOptions options;
+    options.working_dir = dir_.path();
+    return testsupport::Run(testsupport::ToolProgram(), args, options);
+  }
+
+  // The candidates that the completion offers for the last of `words`, as
+  // bash hands the words to it, sorted.
+  std::set<std::string> Complete(const std::vector<std::string>& words) {
+    std::vector<std::string> args = {
+        "-c",
+        "source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _pergolt_tool; "
+        "printf '%s\\n' \"${COMPREPLY[@]}\"",
+        PERGOLT_SOURCE_DIR "/completion/pergolt-tool"};
+    args.insert(args.end(), words.begin(), words.end());
+    testsupport::RunOptions options;
+    options.working_dir = dir_.path();
+    auto r = testsupport::Run("/bin/bash", args, options);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    std::set<std::string> candidates;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) candidates.insert(line);
+    }
+    return candidates;
+  }
+
+  testsupport::TempDir dir_;
+  std::string image_;
+};
+
+TEST_F(CliTest, CommandLines) {
+  static const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* out_has;  // "" when standard output must stay empty
+    const char* err_has;  // "" when the error stream must stay empty
+  } cases[] = {
+      {{}, 64, "", "usage: pergolt-tool COMMAND [OPTIONS] FILES\n"},
+      {{"--help"}, 0, "usage: pergolt-tool COMMAND [OPTIONS] FILES\n", ""},
+      {{"-h"}, 0, "  help [COMMAND]\n", ""},
+      {{"help"}, 0, "  check CONFIG [--reveal-secrets]\n", ""},
+      {{"--version"}, 0, "pergolt-tool " PERGOLT_VERSION "\n", ""},
+      {{"help", "help"}, 0, "usage: pergolt-tool help [COMMAND]\n\nShows how to use", ""},
+      {{"help", "--help"}, 0, "usage: pergolt-tool help [COMMAND]\n", ""},
+      {{"help", "show"}, 0, "usage: pergolt-tool show IMAGE", ""},
+      {{"export", "--help"}, 0, "--output=FILE", ""},
+      {{"show", "ex.img", "-h"}, 0, "usage: pergolt-tool show IMAGE", ""},
+      {{"help", "show", "extra"},
+       64,
+       "",
+       "pergolt-tool: error: unexpected argument 'extra' (usage: pergolt-tool help [COMMAND])\n"},
+      {{"help", "frobnicate"}, 64, "", "pergolt-tool: error: no command 'frobnicate'"},
+      {{"frobnicate"}, 64, "", "pergolt-tool: error: no command 'frobnicate'"},
+      {{"show"}, 64, "", "pergolt-tool: error: usage: pergolt-tool show IMAGE"},
+      {{"show", "ex.img", "ex.cfg"}, 64, "", "error: unexpected argument 'ex.cfg'"},
+      {{"check", "ex.cfg", "ex.cfg"}, 64, "", "error: unexpected argument 'ex.cfg'"},
+      {{"show", "--backup", "ex.img"}, 64, "", "'show' has no option --backup (see"},
+      {{"check", "--json", "ex.cfg"}, 64, "", "'check' has no option --json"},
+      {{"show", "--json=yes", "ex.img"}, 64, "", "error: --json takes no value\n"},
+      {{"show", "--jsonx", "ex.img"}, 64, "", "'show' has no option --jsonx"},
+      {{"export", "ex.img", "-o"}, 64, "", "error: -o needs a file name\n"},
+      {{"export", "ex.img", "--output"}, 64, "", "error: --output needs a file name\n"},
+      {{"export", "ex.img", "--output="}, 64, "", "error: --output needs a file name\n"},
+      {{"export", "ex.img", "-o", ""}, 64, "", "error: -o needs a file name\n"},
+      {{"show", "-x.img"}, 64, "", "'show' has no option -x.img"},
+      {{"show", "--", "-x.img"}, 2, "", "error: cannot find image -x.img\n"},
+      {{"show", "--", "--json"}, 2, "", "error: cannot find image --json\n"},
+      // A firmware image where the configuration file belongs.
+      {{"check", "ex.img"},
+       64,
+       "",
+       "pergolt-tool: error: ex.img looks like a firmware image, not a configuration file "
+       "(usage: pergolt-tool check CONFIG [--reveal-secrets])\n"},
+      {{"diff", "ex.cfg", "ex.img"},
+       64,
+       "",
+       "pergolt-tool: error: ex.img looks like a firmware image, not a configuration file: "
+       "the image comes first (usage: pergolt-tool diff IMAGE CONFIG"},
+      {{"diff", "ex.img", "ex.img"},
+       64,
+       "",
+       "error: ex.img looks like a firmware image, not a configuration file (usage:"},
+      {{"apply", "ex.cfg", "ex.img"}, 64, "", "not a configuration file: the image comes first"},
+      {{"diff", "ex.img", "ex.cfg", "--json"}, 1, "\"changes\": [", ""},
+      {{"check", "ex.cfg"}, 0, "", ""},
+      {{"check", "--", "ex.cfg"}, 0, "", ""},
+      // What is no regular file is not looked into.
+      {{"check", "."},
+       2,
+       "",
+       "pergolt-tool: error: cannot read configuration file .: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = Tool(c.args);
+    std::string line;
+    for (const auto& a : c.args) line += " '" + a + "'";
+    EXPECT_EQ(r.exit_status, c.status) << line << "\n" << r.err;
+    if (*c.out_has == '\0') {
+      EXPECT_EQ(r.out, "") << line;
+    } else {
+      EXPECT_NE(r.out.find(c.out_has), std::string::npos) << line << ":\n" << r.out;
+    }
+    if (*c.err_has == '\0') {
+      EXPECT_EQ(r.err, "") << line;
+    } else {
+      EXPECT_NE(r.err.find(c.err_has), std::string::npos) << line << ":\n" << r.err;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir_.File("ex.img")), image_) << "a refused command line wrote the image";
+}
+
+TEST_F(CliTest, EveryWayOfNamingTheOutputFileWritesIt) {
+  auto to_stdout = Tool({"export", "ex.img"});
+  ASSERT_EQ(to_stdout.exit_status, 0) << to_stdout.err;
+  static const struct {
+    std::vector<std::string> args;
+    const char* file;
+  } cases[] = {
+      {{"export", "ex.img", "-o", "a.cfg"}, "a.cfg"},
+      {{"export", "-o", "b.cfg", "ex.img"}, "b.cfg"},
+      {{"export", "ex.img", "--output", "c.cfg"}, "c.cfg"},
+      {{"export", "ex.img", "--output=d.cfg"}, "d.cfg"},
+      {{"export", "--output==e.cfg", "ex.img"}, "=e.cfg"},
+  };
+  for (const auto& c : cases) {
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.file << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.file;
+    ASSERT_TRUE(testsupport::FileExists(dir_.File(c.file))) << c.file;
+    EXPECT_EQ(ReadFile(dir_.File(c.file)), to_stdout.out) << c.file;
+  }
+}
+
+TEST_F(CliTest, HelpFitsEightyColumnsAndNamesEveryCommandAndOption) {
+  std::vector<std::vector<std::string>> helps = {{"--help"}};
+  for (const auto& c : pergolt_tool::Commands()) helps.push_back({"help", c.name});
+  for (const auto& args : helps) {
+    auto r = Tool(args);
+    ASSERT_EQ(r.exit_status, 0) << args.back();
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << args.back() << ": " << line;
+    }
+  }
+  std::string usage = Tool({"--help"}).out;
+  for (const auto& c : pergolt_tool::Commands()) {
+    EXPECT_NE(usage.find(std::string("  ") + c.synopsis + "\n"), std::string::npos) << c.name;
+    std::string synopsis = c.synopsis;
+    EXPECT_EQ(synopsis.rfind(std::string(c.name) + " " + c.operands, 0), 0u) << synopsis;
+    std::string details = Tool({"help", c.name}).out;
+    for (const auto& o : pergolt_tool::Options()) {
+      bool takes = (c.options & o.flag) != 0;
+      std::string shown = o.short_name != nullptr ? o.short_name : o.name;
+      EXPECT_EQ(synopsis.find(shown) != std::string::npos, takes) << c.name << " " << o.name;
+      EXPECT_EQ(details.find(o.name) != std::string::npos, takes) << c.name << " " << o.name;
+    }
+  }
+}
+
+TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
+  std::set<std::string> commands;
+  for (const auto& c : pergolt_tool::Commands()) commands.insert(c.name);
+  std::set<std::string> first = commands;
+  first.insert({"--help", "--version"});
+  EXPECT_EQ(Complete({"pergolt-tool", ""}), first);
+  EXPECT_EQ(Complete({"pergolt-tool", "help", ""}), commands);
+
+  // The folder holds no name that begins with a dash: every candidate for
+  // "-" is an option.
+  for (const auto& c : pergolt_tool::Commands()) {
+    std::set<std::string> options;
+    for (const auto& o : pergolt_tool::Options()) {
+      if (!(c.options & o.flag)) continue;
+      options.insert(o.name);
+      if (o.short_name != nullptr) options.insert(o.short_name);
+    }
+    if (!options.empty()) options.insert("--help");
+    EXPECT_EQ(Complete({"pergolt-tool", c.name, "-"}), options) << c.name;
+    for (const auto& o : pergolt_tool::Options()) {
+      if (!(c.options & o.flag) || o.value == nullptr) continue;
+      EXPECT_EQ(Complete({"pergolt-tool", c.name, o.name, "ex."}),
+                (std::set<std::string>{"ex.cfg", "ex.img"}))
+          << c.name << " " << o.name;
+    }
+  }
+}
+
+}  // namespace

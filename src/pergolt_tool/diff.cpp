@@ -1,0 +1,153 @@
+#include <cstdio>
+#include <cstring>
+
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/render.h"
+#include "merge/merge.h"
+#include "messages/texts.h"
+
+namespace pergolt_tool {
+namespace {
+
+struct Change {
+  const image::Field* field;
+  std::string old_value, new_value;
+};
+
+// What the merge reports of each key: which fields it changed, which text
+// keys kept their text, and the path value that stopped it.
+struct Report : merge::MergeObserver {
+  void OnKey(const merge::KeyReport& r) override {
+    std::size_t i = image::IndexOf(*r.field);
+    changed[i] = std::memcmp(r.before, r.after, r.field->width) != 0;
+    kept_default[i] = r.kept_default;
+    if (r.stops_merge) {
+      stopped_at = r.field;
+      stopped_value = r.value;
+    }
+  }
+  bool changed[image::kFieldCount] = {};
+  bool kept_default[image::kFieldCount] = {};
+  const image::Field* stopped_at = nullptr;
+  std::string stopped_value;
+};
+
+// What pergolt would do to the image with the configuration.
+struct Preview {
+  std::int64_t length = 0;
+  std::int64_t new_length = 0;
+  Report report;
+  bool warns = false;  // that callsign and alias are equal
+  std::vector<Change> changes;
+};
+
+// The changed fields in block order, each value as `json` or people read it.
+std::vector<Change> Changes(const Report& report, const image::ConfigBlock& before,
+                            const image::ConfigBlock& after, bool json, bool reveal_secrets) {
+  std::vector<Change> changes;
+  for (const image::Field* f : image::kBlockOrder) {
+    if (!report.changed[image::IndexOf(*f)]) continue;
+    bool masked = f->secret && !reveal_secrets;
+    auto value = [&](const image::ConfigBlock& block) {
+      return json ? JsonValue(*f, block, masked) : Shown(*f, block, masked);
+    };
+    Change change{f, value(before), value(after)};
+    std::size_t i = FirstDifference(*f, before, after);
+    if (!json && change.old_value == change.new_value && !masked && i < f->width) {
+      // Same text form, other bytes: say which.
+      change.new_value += " (byte " + std::to_string(i) + ": ";
+      change.new_value += Hex(before.bytes[f->offset + i]);
+      change.new_value += " -> ";
+      change.new_value += Hex(after.bytes[f->offset + i]);
+      change.new_value += ')';
+    }
+    changes.push_back(change);
+  }
+  return changes;
+}
+
+void PrintJson(const Preview& p, const std::string& image, const std::string& config) {
+  std::printf(
+      "{\"image\": %s, \"config\": %s, \"length\": %lld, \"new_length\": %lld, "
+      "\"changes\": [",
+      JsonString(image).c_str(), JsonString(config).c_str(), static_cast<long long>(p.length),
+      static_cast<long long>(p.new_length));
+  const char* separator = "\n";
+  for (const auto& c : p.changes) {
+    std::printf("%s  {\"key\": \"%s\", \"kind\": \"%s\", \"old\": %s, \"new\": %s}", separator,
+                c.field->key, image::FieldKindName(c.field->kind), c.old_value.c_str(),
+                c.new_value.c_str());
+    separator = ",\n";
+  }
+  std::printf("\n], \"kept_default\": [");
+  const char* comma = "";
+  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+    if (!p.report.kept_default[i]) continue;
+    std::printf("%s\"%s\"", comma, image::kFields[i].key);
+    comma = ", ";
+  }
+  std::printf("], \"stopped_at\": ");
+  if (p.report.stopped_at != nullptr) {
+    std::printf("{\"key\": \"%s\", \"value\": %s}", p.report.stopped_at->key,
+                JsonString(p.report.stopped_value).c_str());
+  } else {
+    std::printf("null");
+  }
+  std::printf(", \"warns_call_equals_alias\": %s}\n", p.warns ? "true" : "false");
+}
+
+void PrintText(const Preview& p) {
+  for (const auto& c : p.changes) {
+    std::printf("%s: %s -> %s\n", c.field->key, c.old_value.c_str(), c.new_value.c_str());
+  }
+  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+    if (!p.report.kept_default[i]) continue;
+    const char* key = image::kFields[i].key;
+    std::printf("note: %s is not set or too long; pergolt prints %s and keeps the text\n", key,
+                QuotedError(messages::kUseDefault, key).c_str());
+  }
+  if (p.warns) std::printf("note: callsign and alias will be equal; pergolt warns about it\n");
+  if (p.new_length != p.length) {
+    std::printf("image length: %lld -> %lld bytes\n", static_cast<long long>(p.length),
+                static_cast<long long>(p.new_length));
+  }
+}
+
+}  // namespace
+
+int RunDiff(const Args& args) {
+  const std::string& image = args.files[0];
+  const std::string& config = args.files[1];
+  image::ConfigBlock before;
+  Preview preview;
+  Configuration snapshot;
+  if (!ReadImage(image, before, &preview.length)) return 2;
+  if (!ReadConfiguration(config, snapshot)) return 2;
+  image::ConfigBlock after = before;
+  auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
+  bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;
+  preview.warns = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
+
+  // The store writes the whole block, so a short image grows to its end.
+  auto end = static_cast<std::int64_t>(image::kBlockEnd);
+  preview.new_length = stopped || preview.length >= end ? preview.length : end;
+  if (preview.new_length != preview.length) WarnIfShort(image, preview.length);
+  if (!stopped)
+    preview.changes = Changes(preview.report, before, after, args.json, args.reveal_secrets);
+
+  if (args.json) {
+    PrintJson(preview, image, config);
+  } else {
+    PrintText(preview);
+  }
+  if (stopped) {
+    Error(std::string(preview.report.stopped_at->key) + " = " +
+          Quoted(preview.report.stopped_value) +
+          " holds no callsign: pergolt stops there and writes nothing");
+    return 2;
+  }
+  return preview.changes.empty() && preview.new_length == preview.length ? 0 : 1;
+}
+
+}  // namespace pergolt_tool

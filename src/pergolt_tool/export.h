@@ -1,0 +1,33 @@
+// Writing an image's fields as a configuration file that pergolt reads back.
+#ifndef PERGOLT_PERGOLT_TOOL_EXPORT_H_
+#define PERGOLT_PERGOLT_TOOL_EXPORT_H_
+
+#include <string>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+
+namespace pergolt_tool {
+
+// The line that sets `f` to `value`, as an export writes it: bytes that
+// would end the line or the file become '?'.
+std::string KeyLine(const image::Field& f, const std::string& value);
+
+// All 51 keys in the merge's order, one "Key = value" line each, under a
+// header comment naming the image.
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name);
+
+struct Inexact {
+  const image::Field* field;
+  std::string what;  // what will differ
+};
+
+// Which fields `text` does not bring back. Found by running the merge itself:
+// into a copy of the block, where every byte must come back, and into two
+// other blocks, where every field must come back as it shows.
+std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_EXPORT_H_

@@ -1,0 +1,75 @@
+#include "pergolt_tool/inputs.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "pergolt_tool/cli.h"
+#include "image/image_file.h"
+#include "platform/file.h"
+#include "platform/read_whole.h"
+
+namespace pergolt_tool {
+
+std::string WithReason(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length) {
+  if (!platform::PathExists(name.c_str())) {
+    Error("cannot find image " + name);
+    return false;
+  }
+  if (int error = platform::CheckReadable(name.c_str()); error != 0) {
+    Error(WithReason("cannot read image " + name, error));
+    return false;
+  }
+  // One opened file for the length, the signature and the block, taken
+  // under its lock: what is shown is what one image held at one time, also
+  // when a run that we waited for has just lengthened it.
+  image::ImageFile file;
+  if (!file.Open(name.c_str()) || file.size() < 0) {
+    Error("cannot read image " + name);
+    return false;
+  }
+  if (length != nullptr) *length = file.size();
+  if (image::CheckImageSignature(file) != 0) {
+    Error(name + " is not a " + image::kFirmwareName + " image: bytes " +
+          std::to_string(image::kBlockOffset) + " to " +
+          std::to_string(image::kBlockOffset + image::kSignatureSize - 1) + " do not hold \"" +
+          image::kSignature + "\"");
+    return false;
+  }
+  if (image::LoadConfigBlock(file, block) != 0) {
+    Error("cannot read image " + name);
+    return false;
+  }
+  return true;
+}
+
+bool ReadConfiguration(const std::string& name, Configuration& config) {
+  config.name = name;
+  if (name != "-" && !platform::PathExists(name.c_str())) {
+    Error("cannot find configuration file " + name);
+    return false;
+  }
+  int error = name == "-" ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
+                          : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
+  if (error == 0) return true;
+  std::string shown = name == "-" ? std::string("standard input") : name;
+  if (error == EFBIG) {
+    Error("configuration file " + shown + " is larger than " +
+          std::to_string(kMaxConfigBytes >> 20) + " MiB; nothing done");
+  } else {
+    Error(WithReason("cannot read configuration file " + shown, error));
+  }
+  return false;
+}
+
+void WarnIfShort(const std::string& image, std::int64_t length) {
+  auto end = static_cast<std::int64_t>(image::kBlockEnd);
+  if (length >= end) return;
+  Warning(image + " is " + std::to_string(length) + " bytes long, shorter than the block: " +
+          "pergolt will lengthen it to " + std::to_string(end) + " bytes");
+}
+
+}  // namespace pergolt_tool

@@ -1,0 +1,43 @@
+// The files that pergolt-tool's commands read: an image, checked and loaded
+// with the system's reason for any failure, and a configuration read once,
+// whole, so that every lookup of a run sees the same bytes.
+#ifndef PERGOLT_PERGOLT_TOOL_INPUTS_H_
+#define PERGOLT_PERGOLT_TOOL_INPUTS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "image/config_block.h"
+
+namespace pergolt_tool {
+
+// Larger configurations are refused: no real one comes near, and an
+// endless input must end somewhere.
+inline constexpr std::size_t kMaxConfigBytes = std::size_t{64} << 20;
+
+struct Configuration {
+  std::string name;   // as given; "-" is standard input
+  std::string bytes;  // the whole file
+};
+
+// Checks the signature and loads the block; false after an error message.
+// `length` receives the image's length in bytes.
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr);
+
+// Reads CONFIG whole from any kind of file; "-" reads standard input.
+// False after an error message: CONFIG does not exist (pergolt demands
+// that it does), cannot be read (with the system's reason), or is larger
+// than kMaxConfigBytes.
+bool ReadConfiguration(const std::string& name, Configuration& config);
+
+// Warns when the image ends before the block does, which pergolt's store
+// lengthens; `length` as the image has it now.
+void WarnIfShort(const std::string& image, std::int64_t length);
+
+// "NAME: the system's reason" for the last failed call's errno value.
+std::string WithReason(const std::string& what, int error);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_INPUTS_H_

@@ -1,0 +1,22 @@
+// Where pergolt-tool's results go: standard output, checked before the
+// program ends, or a file that appears whole or not at all.
+#ifndef PERGOLT_PERGOLT_TOOL_OUTPUT_H_
+#define PERGOLT_PERGOLT_TOOL_OUTPUT_H_
+
+#include <string>
+
+namespace pergolt_tool {
+
+// The status to end with: kOutputFailed, after an error message, when
+// standard output could not be written; else `status`.
+int FinishStandardOutput(int status);
+
+// Puts `bytes` at `name` whole, readable by its owner alone: a new file in
+// name's folder renamed over it once written and flushed. Refuses when
+// `name` is the file `protect` (an image must never be overwritten by what
+// was read from it). False after an error message.
+bool WriteOutputFile(const std::string& name, const std::string& bytes, const std::string& protect);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_OUTPUT_H_

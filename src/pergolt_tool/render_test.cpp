@@ -1,0 +1,119 @@
+#include "pergolt_tool/render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pergolt_tool/export.h"
+
+namespace {
+
+using namespace pergolt_tool;
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void Set(const char* key, const std::string& bytes) {
+    std::memcpy(block_.bytes + image::FindField(key)->offset, bytes.data(), bytes.size());
+  }
+  std::vector<std::string> FlagsOf(const char* key) {
+    return Flags(*image::FindField(key), block_);
+  }
+  image::ConfigBlock block_;
+};
+
+TEST_F(RenderTest, ValuesAsAConfigurationFileWritesThem) {
+  Set("DigipeaterCallsign", "AB1CD \xEF");
+  Set("DigipeaterAlias", "DIGI  ");
+  Set("Beacon1Path", std::string("WIDE1 \x62WIDE2 \x64", 14));
+  Set("Frack", "\x70\x11");
+  Set("TxDelay", "\xFF");
+  Set("InfoText", std::string("a\"b\\\x01\xE4\0junk", 11));
+  static const struct {
+    const char* key;
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"DigipeaterCallsign", "AB1CD-7", "AB1CD-7"},
+      {"DigipeaterAlias", "DIGI", "DIGI"},
+      {"Beacon1Path", "WIDE1-1,WIDE2-2", "WIDE1-1,WIDE2-2"},
+      {"Beacon2Path", "", "(empty)"},
+      {"Frack", "4464", "4464"},
+      {"TxDelay", "255", "255"},
+      {"InfoText", "a\"b\\\x01\xE4", "\"a\\\"b\\\\\\x01\\xE4\""},
+  };
+  for (const auto& c : cases) {
+    const image::Field& f = *image::FindField(c.key);
+    EXPECT_EQ(FieldValue(f, block_), c.value) << c.key;
+    EXPECT_EQ(Shown(f, block_, false), c.shown) << c.key;
+  }
+  EXPECT_EQ(Shown(*image::FindField("InfoText"), block_, true), "********");
+}
+
+TEST_F(RenderTest, FlagsWhatNoConfigurationFileProduces) {
+  Set("DigipeaterCallsign", "AB1CD \xEF");
+  Set("BeaconDestination", "ab1cd \x60");
+  Set("AuxDestination", "AB1CD \x60");
+  Set("UIFloodCall", " AB   \x60");
+  Set("DigipeaterAlias", "AB CD ");
+  std::string path(57, '\0');
+  path.replace(0, 7, "WIDE1 \x63");
+  path.replace(14, 7, "XY9Z  \x60");
+  path[56] = '\x01';
+  Set("NorthPath", path);
+  Set("InfoText", std::string(81, 'x'));
+  static const struct {
+    const char* key;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"DigipeaterCallsign", {"SSID byte 0xEF is not 0x60 + 2 x SSID"}},
+      {"BeaconDestination", {"characters 'ab1cd ' are not what a configuration value gives"}},
+      {"AuxDestination", {}},
+      {"UIFloodCall", {"characters ' AB   ' are not what a configuration value gives"}},
+      {"DigipeaterAlias", {"characters 'AB CD ' are not what a configuration value gives"}},
+      {"UITraceCall", {}},  // all zero: an empty record
+      {"NorthPath",
+       {"entry 1: SSID byte 0x63 is not 0x60 + 2 x SSID",
+        "entry 3 after the end of the list holds characters", "list terminator is 0x01, not 0x00"}},
+      {"InfoText", {"no terminator"}},
+      {"Beacon1Text", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FlagsOf(c.key), c.flags) << c.key;
+}
+
+// A callsign whose characters have an empty text form is exported as an
+// empty value, which keeps whatever characters the image that reads it
+// holds: show notes them exactly when the export cannot bring them back.
+TEST(EmptyCallsignTextTest, NotedExactlyWhenTheExportIsNotExact) {
+  static const struct {
+    std::string bytes;
+    bool noted;
+  } cases[] = {
+      {std::string("\0ABCDE\x0A", 7), true}, {std::string("      \x0E", 7), true},
+      {std::string("      \x60", 7), true},  {std::string(" AB   \x00", 7), true},
+      {std::string("AB1CD \x6E", 7), false},
+  };
+  const image::Field& f = image::kFields[image::IndexOfKey("BeaconDestination")];
+  for (const auto& c : cases) {
+    image::ConfigBlock block;
+    std::memcpy(block.bytes + f.offset, c.bytes.data(), f.width);
+    bool noted = false;
+    for (const auto& flag : Flags(f, block)) {
+      noted = noted || flag.find("are not what a configuration value gives") != std::string::npos;
+    }
+    bool inexact = false;
+    for (const auto& item : CheckExport(ExportText(block, "x.img"), block)) {
+      inexact = inexact || item.field == &f;
+    }
+    EXPECT_EQ(noted, c.noted) << Escaped(c.bytes);
+    EXPECT_EQ(inexact, c.noted) << Escaped(c.bytes);
+  }
+}
+
+TEST(JsonStringTest, EveryByteValueIsEscapedOrKept) {
+  EXPECT_EQ(JsonString("plain"), "\"plain\"");
+  EXPECT_EQ(JsonString("q\"b\\"), "\"q\\\"b\\\\\"");
+  EXPECT_EQ(JsonString(std::string("\0\x1F\x7F\x80\xFF", 5)),
+            "\"\\u0000\\u001F\\u007F\\u0080\\u00FF\"");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <cstdio>
+
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/render.h"
+
+namespace pergolt_tool {
+
+int RunShow(const Args& args) {
+  const std::string& image = args.files[0];
+  image::ConfigBlock block;
+  std::int64_t length = 0;
+  if (!ReadImage(image, block, &length)) return 2;
+  WarnIfShort(image, length);
+  if (args.json) {
+    std::printf("{\"image\": %s, \"length\": %lld, \"fields\": [", JsonString(image).c_str(),
+                static_cast<long long>(length));
+    const char* separator = "\n";
+    for (const image::Field* f : image::kBlockOrder) {
+      bool masked = f->secret && !args.reveal_secrets;
+      std::string value = JsonValue(*f, block, masked);
+      std::printf(
+          "%s  {\"key\": \"%s\", \"kind\": \"%s\", \"offset\": %u, \"width\": %u, "
+          "\"value\": %s, \"flags\": [",
+          separator, f->key, image::FieldKindName(f->kind), unsigned{f->offset}, unsigned{f->width},
+          value.c_str());
+      const char* comma = "";
+      for (const auto& flag : Flags(*f, block)) {
+        std::printf("%s%s", comma, JsonString(flag).c_str());
+        comma = ", ";
+      }
+      std::printf("]}");
+      separator = ",\n";
+    }
+    std::printf("\n]}\n");
+    return 0;
+  }
+  std::printf("%s: %s image\n", image.c_str(), image::kFirmwareName);
+  for (const image::Field* f : image::kBlockOrder) {
+    bool masked = f->secret && !args.reveal_secrets;
+    std::printf("%-22s %-8s %s\n", f->key, image::FieldKindName(f->kind),
+                Shown(*f, block, masked).c_str());
+    for (const auto& flag : Flags(*f, block)) std::printf("%-31s note: %s\n", "", flag.c_str());
+  }
+  return 0;
+}
+
+}  // namespace pergolt_tool
