@@ -10,9 +10,9 @@
 
 #include "image/config_block.h"
 #include "merge/merge.h"
-#include "platform/file.h"
 #include "pergolt/driver.h"
 #include "pergolt/e2e_fixture.h"
+#include "platform/file.h"
 
 namespace {
 

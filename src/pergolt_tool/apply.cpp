@@ -1,14 +1,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
 #include "image/image_file.h"
 #include "merge/merge.h"
+#include "pergolt/driver.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
-#include "pergolt/driver.h"
 
 namespace pergolt_tool {
 namespace {
@@ -62,7 +62,7 @@ int RunApply(const Args& args) {
   if (!platform::PathExists(image.c_str()) ||
       (config != "-" && !platform::PathExists(config.c_str()))) {
     return pergolt::RunSteps(image.c_str(), config.c_str(),
-                          style);  // pergolt's report of a missing file
+                             style);  // pergolt's report of a missing file
   }
   Configuration snapshot;
   if (!ReadConfiguration(config, snapshot)) return kNoInput;

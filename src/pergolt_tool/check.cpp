@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "ascii/ascii.h"
-#include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/render.h"
 #include "image/fields.h"
 #include "merge/merge.h"
 #include "messages/texts.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/render.h"
 #include "textconfig/line_reader.h"
 #include "textconfig/reader.h"
 #include "textconfig/walk.h"

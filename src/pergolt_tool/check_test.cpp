@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "callsign/callsign.h"
-#include "pergolt_tool/render.h"
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "pergolt_tool/render.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"

@@ -8,10 +8,10 @@
 #include "ascii/ascii.h"
 #include "callsign/callsign.h"
 #include "callsign/path_list.h"
-#include "pergolt_tool/check.h"
-#include "pergolt_tool/render.h"
 #include "image/fields.h"
 #include "messages/texts.h"
+#include "pergolt_tool/check.h"
+#include "pergolt_tool/render.h"
 #include "textconfig/reader.h"
 
 namespace pergolt_tool {

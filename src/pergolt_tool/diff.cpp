@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "merge/merge.h"
+#include "messages/texts.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
-#include "merge/merge.h"
-#include "messages/texts.h"
 
 namespace pergolt_tool {
 namespace {

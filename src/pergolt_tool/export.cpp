@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "merge/merge.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/output.h"
 #include "pergolt_tool/render.h"
-#include "merge/merge.h"
 #include "textconfig/line_reader.h"
 #include "textconfig/reader.h"
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "pergolt_tool/cli.h"
 #include "image/image_file.h"
+#include "pergolt_tool/cli.h"
 #include "platform/file.h"
 #include "platform/read_whole.h"
 

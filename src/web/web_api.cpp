@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "image/config_block.h"
+#include "image/fields.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/export.h"
 #include "pergolt_tool/render.h"
-#include "image/config_block.h"
-#include "image/fields.h"
 #include "platform/read_whole.h"
 #include "textconfig/reader.h"
 
