@@ -8,6 +8,7 @@
 #include "image/fields.h"
 #include "merge/merge.h"
 #include "messages/texts.h"
+#include "pergolt_tool/check_report.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
@@ -190,13 +191,32 @@ struct Walk : textconfig::LineVisitor {
       if (!o.kept_default || o.line != 0) continue;
       Add(0, Severity::kNote,
           std::string(f.key) + " is not set: pergolt prints " +
-              QuotedError(messages::kUseDefault, f.key) + " and keeps the text");
+              QuotedError(messages::kUseDefault, f.key) + " and keeps the text",
+          &f);
     }
   }
 
  private:
-  void Add(std::uint32_t line, Severity severity, const std::string& message) {
-    sink_.Report({line, severity, message});
+  void Add(std::uint32_t line, Severity severity, const std::string& message,
+           const image::Field* field = nullptr) {
+    Emit({line, severity, message, field, {}});
+  }
+
+  void Emit(Diagnostic d) {
+    if (d.field != nullptr) d.stored = StoredIn(*d.field);
+    sink_.Report(d);
+  }
+
+  // What both runs of the merge left in the field: a bit they agree on is
+  // the configuration's, one they differ in the image's.
+  std::optional<StoredBytes> StoredIn(const image::Field& f) const {
+    const Observed& o = runs_.keys[IndexOf(f)];
+    if (runs_.stopped_at != nullptr || !o.seen || (f.secret && !reveal_)) return std::nullopt;
+    StoredBytes stored{o.zeros, o.zeros};
+    for (std::size_t i = 0; i < stored.image_bits.size(); ++i) {
+      stored.image_bits[i] = static_cast<char>(o.zeros[i] ^ o.ones[i]);
+    }
+    return stored;
   }
 
   void ContinuedLine(const textconfig::WalkedLine& l) {
@@ -211,7 +231,8 @@ struct Walk : textconfig::LineVisitor {
         "the line is longer than " + std::to_string(textconfig::kLineBufferSize - 1) +
             " characters: from character " + std::to_string(textconfig::kLineBufferSize) +
             " on it is read as a line of its own, " + becomes + ": " +
-            (secret_line_ ? std::string(kMasked) : Quoted(shape.text)));
+            (secret_line_ ? std::string(kMasked) : Quoted(shape.text)),
+        f);
   }
 
   void KeyLine(const textconfig::WalkedLine& l) {
@@ -239,12 +260,14 @@ struct Walk : textconfig::LineVisitor {
         const Observed& stop = runs_.keys[IndexOf(*runs_.stopped_at)];
         Add(l.number, Severity::kNote,
             std::string(key->key) + " will not be applied: pergolt stops at " +
-                runs_.stopped_at->key + " on line " + std::to_string(stop.line));
+                runs_.stopped_at->key + " on line " + std::to_string(stop.line),
+            key);
       }
     } else if (o.line != 0 && o.line < l.number) {
       Add(l.number, Severity::kWarning,
           std::string(key->key) + " is set again: this line is ignored, line " +
-              std::to_string(o.line) + " decides");
+              std::to_string(o.line) + " decides",
+          key);
     }
   }
 
@@ -256,17 +279,19 @@ struct Walk : textconfig::LineVisitor {
     if (o.result != textconfig::kNoValue && *after_key != '\0' && *after_key != '=' &&
         !ascii::IsBlank(*after_key)) {
       Add(line, Severity::kWarning,
-          std::string("the key name runs into its value: pergolt sets ") + f.key + " to " + shown);
+          std::string("the key name runs into its value: pergolt sets ") + f.key + " to " + shown,
+          &f);
     }
     if (shape.comment != nullptr && o.result == textconfig::kValueCopied) {
       Add(line, f.kind == image::FieldKind::kText ? Severity::kWarning : Severity::kNote,
-          "the value ends where the comment starts: " + shown);
+          "the value ends where the comment starts: " + shown, &f);
     }
-    for (const auto& d : CheckValue(f, o, reveal_)) sink_.Report(d);
+    for (const auto& d : CheckValue(f, o, reveal_)) Emit(d);
     if (&f == &image::kFields[image::kAliasField] && runs_.alias_warning &&
         o.result == textconfig::kValueCopied) {
       Add(line, Severity::kWarning,
-          "the alias equals the callsign: pergolt warns " + QuotedText(messages::kCallEqualsAlias));
+          "the alias equals the callsign: pergolt warns " + QuotedText(messages::kCallEqualsAlias),
+          &f);
     }
   }
 
@@ -335,34 +360,36 @@ void CheckConfiguration(const std::string& bytes, bool reveal_secrets, Diagnosti
   walk.Finish(textconfig::WalkLines(source, walk));
 }
 
-namespace {
-
-struct Printer : DiagnosticSink {
-  explicit Printer(const std::string& file) : file_(file) {}
-  void Report(const Diagnostic& d) override {
-    static const char* const kNames[] = {"note", "warning", "error"};
-    const char* severity = kNames[static_cast<int>(d.severity)];
-    if (d.line == 0) {
-      std::printf("%s: %s: %s\n", file_.c_str(), severity, d.message.c_str());
-    } else {
-      std::printf("%s:%u: %s: %s\n", file_.c_str(), d.line, severity, d.message.c_str());
+std::vector<std::uint32_t> DecidingLines(const std::string& bytes) {
+  struct Lines : merge::MergeObserver {
+    std::vector<std::uint32_t> of = std::vector<std::uint32_t>(image::kFieldCount, 0);
+    std::vector<bool> seen = std::vector<bool>(image::kFieldCount, false);
+    void OnKey(const merge::KeyReport& r) override {
+      of[IndexOf(*r.field)] = r.line_number;
+      seen[IndexOf(*r.field)] = true;
     }
-    if (d.severity == Severity::kError) status = 2;
-    if (d.severity == Severity::kWarning && status == 0) status = 1;
+  } lines;
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
+  image::ConfigBlock block = image::FilledBlock(0x00);
+  merge::MergeConfiguration(source, block, nullptr, &lines);
+  // Keys after a path value that stops the merge are looked up alone: their
+  // lines are where an edit belongs all the same.
+  std::vector<char> value(image::kValueBufferSize);
+  for (const image::Field& f : image::kFields) {
+    if (lines.seen[IndexOf(f)]) continue;
+    textconfig::LookupTrace trace;
+    textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size, source, &trace);
+    lines.of[IndexOf(f)] = trace.line_number;
   }
-  const std::string& file_;
-  int status = 0;
-};
-
-}  // namespace
+  return lines.of;
+}
 
 int RunCheck(const Args& args) {
   const std::string& file = args.files[0];
   Configuration snapshot;
   if (!ReadConfiguration(file, snapshot)) return 2;
-  Printer printer(file);
-  CheckConfiguration(snapshot.bytes, args.reveal_secrets, printer);
-  return printer.status;
+  return args.json ? CheckAsJson(file, snapshot.bytes, args.reveal_secrets)
+                   : CheckForConsole(file, snapshot.bytes, args.reveal_secrets);
 }
 
 }  // namespace pergolt_tool

@@ -6,6 +6,7 @@
 #define PERGOLT_PERGOLT_TOOL_CHECK_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,27 @@ namespace pergolt_tool {
 
 enum class Severity { kNote, kWarning, kError };
 
+// "note", "warning" or "error", as every rendering names it.
+const char* SeverityName(Severity s);
+
+// A field's bytes as pergolt leaves them, where the configuration decides
+// them: each bit set in `image_bits` is the image's own and stays as the
+// image holds it; `bytes` has it 0.
+struct StoredBytes {
+  std::string bytes;
+  std::string image_bits;
+};
+
+// One finding. The console line, the JSON object and the page are each a
+// rendering of these records; none of them is read back.
 struct Diagnostic {
   std::uint32_t line;  // 0: the file as a whole
   Severity severity;
   std::string message;
+  const image::Field* field = nullptr;  // the key it is about, or none
+  // What pergolt stores in that field; none when the run writes nothing or
+  // the value is a secret that is not revealed.
+  std::optional<StoredBytes> stored;
 };
 
 class DiagnosticSink {
@@ -34,6 +52,10 @@ class DiagnosticSink {
 // Reports the diagnostics of the configuration `bytes` in file order, those
 // of the whole file last, as they are found: nothing is kept per line.
 void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink);
+
+// The line of `bytes` that decides each key, in the order of the field
+// table, as pergolt's reader finds it; 0 where no line sets the key.
+std::vector<std::uint32_t> DecidingLines(const std::string& bytes);
 
 // What the real merge did with one key, run twice: into a block of zero
 // bytes and into one of 0xFF bytes. A byte that both runs store is the

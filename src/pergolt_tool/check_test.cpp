@@ -1,8 +1,11 @@
 // check's diagnostics for a table of mistakes, each verified against what
 // pergolt then really does with the same file.
+#include "pergolt_tool/check.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "callsign/callsign.h"
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "pergolt_tool/check_report.h"
 #include "pergolt_tool/render.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
@@ -554,6 +558,68 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
   EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
   EXPECT_NE(r.out.find("pergolt sets SysopPassword to 'secret '"), std::string::npos) << r.out;
+}
+
+struct Collect : pergolt_tool::DiagnosticSink {
+  void Report(const pergolt_tool::Diagnostic& d) override { records.push_back(d); }
+  std::vector<pergolt_tool::Diagnostic> records;
+};
+
+std::string HexOf(const std::string& bytes) {
+  std::string hex;
+  char two[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(two, sizeof two, "%02x", b);
+    hex += two;
+  }
+  return hex;
+}
+
+// The lines and the JSON document are two renderings of one list of
+// records: each record shows in both, in the same order, with the same
+// words, and the JSON adds its key and what pergolt stores in that key.
+TEST_F(CheckTest, JsonAndLinesRenderTheSameRecords) {
+  static const char* const configs[] = {
+      "TxDelay = 300\nFoo = 1\nBeacon1Text = \"q\"\n",
+      "SysopPassword = s3cret /* x\nTxDelay = 1\n*/\nDigipeaterCallsign = AB1CD-16\n",
+      "TxDelay = 5\nNorthPath = ,\ntxdelay = 6\nInfoText = \xE9\n",
+      "",
+  };
+  testsupport::RunOptions options;
+  options.working_dir = dir_.path();
+  for (const char* config : configs) {
+    WriteFile(dir_.File("c.cfg"), config);
+    Collect collect;
+    pergolt_tool::CheckConfiguration(config, false, collect);
+    auto lines = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+    auto json = testsupport::Run(testsupport::ToolProgram(), {"check", "--json", "c.cfg"}, options);
+    std::string expected_lines, expected_json = "{\"config\": \"c.cfg\", \"diagnostics\": [";
+    const char* comma = "";
+    for (const auto& d : collect.records) {
+      const char* severity = pergolt_tool::SeverityName(d.severity);
+      expected_lines += "c.cfg:" + (d.line ? std::to_string(d.line) + ":" : std::string()) + " " +
+                        severity + ": " + d.message + "\n";
+      std::string key = d.field ? pergolt_tool::JsonString(d.field->key) : "null";
+      std::string stored = d.stored ? "\"" + HexOf(d.stored->bytes) + "\"" : "null";
+      std::string image_bits = d.stored ? "\"" + HexOf(d.stored->image_bits) + "\"" : "null";
+      expected_json +=
+          std::string(comma) + "\n  {\"line\": " + std::to_string(d.line) + ", \"severity\": \"" +
+          severity + "\", \"message\": " + pergolt_tool::JsonString(d.message) +
+          ", \"key\": " + key + ", \"stored\": " + stored + ", \"image_bits\": " + image_bits + "}";
+      comma = ",";
+    }
+    expected_json += "\n], \"status\": " + std::to_string(lines.exit_status) + "}\n";
+    EXPECT_EQ(lines.out, expected_lines) << testsupport::Escaped(config);
+    EXPECT_EQ(json.out, expected_json) << testsupport::Escaped(config);
+    EXPECT_EQ(json.exit_status, lines.exit_status) << testsupport::Escaped(config);
+    // A run that stops writes nothing: no record claims bytes.
+    if (std::string(config).find("NorthPath = ,") != std::string::npos) {
+      for (const auto& d : collect.records) EXPECT_FALSE(d.stored) << d.message;
+    }
+    // Neither rendering shows the password, as text or as bytes.
+    EXPECT_EQ(json.out.find("s3cret"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find(HexOf("s3cret")), std::string::npos) << json.out;
+  }
 }
 
 // Configurations made of the mistakes people make, at random: every claim

@@ -57,8 +57,9 @@ bool IsCallChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'
 
 struct Checker {
   std::uint32_t line;
+  const image::Field* key;
   std::vector<Diagnostic> out;
-  void Add(Severity s, const std::string& message) { out.push_back({line, s, message}); }
+  void Add(Severity s, const std::string& message) { out.push_back({line, s, message, key, {}}); }
   void Warn(const std::string& message) { Add(Severity::kWarning, message); }
   void Note(const std::string& message) { Add(Severity::kNote, message); }
 
@@ -199,7 +200,7 @@ struct Checker {
 }  // namespace
 
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets) {
-  Checker c{o.line, {}};
+  Checker c{o.line, &f, {}};
   bool masked = f.secret && !reveal_secrets;
   std::string shown = masked ? std::string(kMasked) : Quoted(o.value);
   if (o.result == kNoValue) {

@@ -64,7 +64,7 @@ const std::vector<Command>& Commands() {
        "read or is larger than 64 MiB (the image is left as it was), 73 the backup\n"
        "cannot be made.\n",
        kBackup, "IMAGE CONFIG", RunApply},
-      {"check", "check CONFIG [--reveal-secrets]",
+      {"check", "check CONFIG [--json] [--reveal-secrets]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
        "comments that hide keys. One diagnostic a line:\n"
@@ -72,11 +72,12 @@ const std::vector<Command>& Commands() {
        "What it says pergolt stores comes from a run of pergolt's merge. CONFIG '-' is\n"
        "standard input.",
        "options:\n"
+       "  --json            one JSON document instead of the lines\n"
        "  --reveal-secrets  quote SysopPassword's value instead of asterisks\n\n"
        "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
        "stop pergolt, or CONFIG cannot be found or read), 64 wrong command line,\n"
        "74 standard output cannot be written.\n",
-       kRevealSecrets, "CONFIG", RunCheck},
+       kJson | kRevealSecrets, "CONFIG", RunCheck},
       {"help", "help [COMMAND]",
        "Shows how to use pergolt-tool, or COMMAND's options and exit statuses.",
        "exit status: 0 shown, 64 no such command, or more than one named.\n", 0, "[COMMAND]",

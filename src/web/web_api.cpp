@@ -10,11 +10,11 @@
 
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "pergolt_tool/check.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/export.h"
 #include "pergolt_tool/render.h"
 #include "platform/read_whole.h"
-#include "textconfig/reader.h"
 
 namespace {
 
@@ -121,30 +121,6 @@ std::string Limits(const image::Field& f) {
   return {};
 }
 
-// One diagnostic line of check, "FILE:LINE: severity: message" or
-// "FILE: severity: message", as a JSON object; false for any other line.
-bool DiagnosticJson(const std::string& line, const std::string& file, std::string& json) {
-  if (line.compare(0, file.size() + 1, file + ":") != 0) return false;
-  std::size_t at = file.size() + 1;
-  unsigned long number = 0;
-  std::size_t digits = at;
-  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') {
-    number = number * 10 + static_cast<unsigned>(line[digits] - '0');
-    ++digits;
-  }
-  if (digits > at) {
-    if (digits >= line.size() || line[digits] != ':') return false;
-    at = digits + 1;
-  }
-  if (line.compare(at, 1, " ") != 0) return false;
-  std::size_t severity_end = line.find(": ", at + 1);
-  if (severity_end == std::string::npos) return false;
-  json = "{\"line\": " + std::to_string(number) +
-         ", \"severity\": " + pergolt_tool::JsonString(line.substr(at + 1, severity_end - at - 1)) +
-         ", \"message\": " + pergolt_tool::JsonString(line.substr(severity_end + 2)) + "}";
-  return true;
-}
-
 // The configuration's text with `line` in place of line `line_number`, or
 // added at the end when that is 0.
 std::string WithKeyLine(const std::string& text, const std::string& line,
@@ -202,34 +178,8 @@ int pergolt_web_fields() {
 }
 
 int pergolt_web_check() {
-  std::string config = kConfig;
-  int status;
-  {
-    Capture capture;
-    status = RunCommand("check", {"--", config});
-  }
-  std::string out;
-  ReadWhole("stdout", out);
-  std::string json = "{\"status\": ";
-  json += std::to_string(status);
-  json += ", \"diagnostics\": [";
-  const char* comma = "";
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    std::string one;
-    if (DiagnosticJson(out.substr(start, end - start), config, one)) {
-      json += comma;
-      json += "\n  ";
-      json += one;
-      comma = ",";
-    }
-    start = end + 1;
-  }
-  json += "\n]}\n";
-  WriteWhole("stdout", json);
-  return status;
+  Capture capture;
+  return RunCommand("check", {"--json", "--", kConfig});
 }
 
 int pergolt_web_diff(int json, int reveal) {
@@ -243,16 +193,16 @@ int pergolt_web_diff(int json, int reveal) {
 
 int pergolt_web_key_lines() {
   Capture capture;
-  std::string config = kConfig;
+  std::string text;
+  ReadWhole(kConfig, text);
+  std::vector<std::uint32_t> lines = pergolt_tool::DecidingLines(text);
   std::printf("{");
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
-    textconfig::LookupTrace trace;
-    std::vector<char> value(f.lookup_size + 1u);
-    textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size, config.c_str(), &trace);
-    if (trace.line_number == 0) continue;
+    std::uint32_t line = lines[image::IndexOf(f)];
+    if (line == 0) continue;
     std::printf("%s\n  %s: %u", comma, pergolt_tool::JsonString(f.key).c_str(),
-                static_cast<unsigned>(trace.line_number));
+                static_cast<unsigned>(line));
     comma = ",";
   }
   std::printf("\n}\n");
@@ -289,17 +239,13 @@ int pergolt_web_set_key(const char* key) {
     pergolt_tool::Error(std::string("no key ") + key);
     return kUsageError;
   }
-  std::string config = kConfig;
   std::string text;
-  ReadWhole(config, text);
-  textconfig::LookupTrace trace;
-  std::vector<char> found(field->lookup_size + 1u);
-  textconfig::GetProfileText("", field->key, "", found.data(), field->lookup_size, config.c_str(),
-                             &trace);
+  ReadWhole(kConfig, text);
+  std::uint32_t decides = pergolt_tool::DecidingLines(text)[image::IndexOf(*field)];
   std::string value;
   ReadWhole(kValue, value);
   std::string line = pergolt_tool::KeyLine(*field, value);
-  if (!WriteWhole(config, WithKeyLine(text, line, trace.line_number))) {
+  if (!WriteWhole(kConfig, WithKeyLine(text, line, decides))) {
     pergolt_tool::Error("cannot write the configuration");
     return pergolt_tool::kCannotCreate;
   }

@@ -22,9 +22,8 @@ int pergolt_web_open(const char* name);
 // The field table as JSON: key, kind and the limits a person is told.
 int pergolt_web_fields();
 
-// 'check CONFIG', its diagnostics as JSON: {"status": N, "diagnostics":
-// [{"line": N, "severity": "...", "message": "..."}]}; line 0 is the file
-// as a whole.
+// 'check CONFIG --json': the same records as check's lines, as the manual
+// page describes them.
 int pergolt_web_check();
 
 // 'diff IMAGE CONFIG', with --json when `json` is not 0 and with

@@ -75,7 +75,8 @@ TEST_F(WebApiTest, CheckGivesTheCommandsDiagnosticsOnTheirLines) {
   EXPECT_EQ(status, tool.exit_status);
   EXPECT_EQ(status, 1);
   EXPECT_NE(json.find("{\"line\": 2, \"severity\": \"warning\", \"message\": \"'300' is outside 0 "
-                      "to 255: pergolt stores 44\"}"),
+                      "to 255: pergolt stores 44\", \"key\": \"TxDelay\", \"stored\": \"2c\", "
+                      "\"image_bits\": \"00\"}"),
             std::string::npos)
       << json;
   EXPECT_NE(json.find("{\"line\": 4, \"severity\": \"warning\", \"message\": \"unknown key 'Foo'"),

@@ -1,0 +1,97 @@
+#include "pergolt_tool/check_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "image/fields.h"
+#include "pergolt_tool/render.h"
+
+namespace pergolt_tool {
+namespace {
+
+// Prints each record as the sink is told of it and keeps only the worst
+// severity, so that a file of any length costs no memory per finding.
+class Printer : public DiagnosticSink {
+ public:
+  Printer(const std::string& file, bool json) : file_(file), json_(json) {}
+
+  void Report(const Diagnostic& d) override {
+    if (json_) {
+      std::printf("%s\n  %s", count_ == 0 ? "" : ",", JsonRecord(d).c_str());
+    } else {
+      std::printf("%s\n", ConsoleLine(file_, d).c_str());
+    }
+    ++count_;
+    worst_ = std::max(worst_, d.severity);
+  }
+
+  int Status() const { return count_ == 0 ? 0 : StatusFor(worst_); }
+
+ private:
+  const std::string& file_;
+  bool json_;
+  std::size_t count_ = 0;
+  Severity worst_ = Severity::kNote;
+};
+
+std::string JsonHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex = "\"";
+  for (unsigned char b : bytes) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 0x0F];
+  }
+  return hex + "\"";
+}
+
+}  // namespace
+
+const char* SeverityName(Severity s) {
+  switch (s) {
+    case Severity::kNote:
+      return "note";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kError:
+      return "error";
+  }
+  return "?";
+}
+
+int StatusFor(Severity worst) {
+  return worst == Severity::kError ? 2 : worst == Severity::kWarning ? 1 : 0;
+}
+
+std::string ConsoleLine(const std::string& file, const Diagnostic& d) {
+  std::string where = file + ":";
+  if (d.line != 0) where += std::to_string(d.line) + ":";
+  return where + " " + SeverityName(d.severity) + ": " + d.message;
+}
+
+std::string JsonRecord(const Diagnostic& d) {
+  std::string json = "{\"line\": " + std::to_string(d.line) + ", \"severity\": \"" +
+                     SeverityName(d.severity) + "\", \"message\": " + JsonString(d.message);
+  json += ", \"key\": ";
+  json += d.field != nullptr ? JsonString(d.field->key) : "null";
+  json += ", \"stored\": ";
+  json += d.stored ? JsonHex(d.stored->bytes) : "null";
+  json += ", \"image_bits\": ";
+  json += d.stored ? JsonHex(d.stored->image_bits) : "null";
+  return json + "}";
+}
+
+int CheckForConsole(const std::string& file, const std::string& bytes, bool reveal_secrets) {
+  Printer printer(file, false);
+  CheckConfiguration(bytes, reveal_secrets, printer);
+  return printer.Status();
+}
+
+int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets) {
+  std::printf("{\"config\": %s, \"diagnostics\": [", JsonString(file).c_str());
+  Printer printer(file, true);
+  CheckConfiguration(bytes, reveal_secrets, printer);
+  std::printf("\n], \"status\": %d}\n", printer.Status());
+  return printer.Status();
+}
+
+}  // namespace pergolt_tool
