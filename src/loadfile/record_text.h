@@ -1,0 +1,52 @@
+// What the two formats share: lines, pairs of hex digits, and the checks
+// that need every record read first.
+#ifndef PERGOLT_LOADFILE_RECORD_TEXT_H_
+#define PERGOLT_LOADFILE_RECORD_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "loadfile/load_file.h"
+
+namespace loadfile::internal {
+
+// One line of the text: its characters from `begin` to `end`, its line end
+// ("\n" or "\r\n", none at the end of the text) up to `next`.
+struct Line {
+  std::uint32_t number = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t next = 0;
+};
+
+// The line that starts at `at`; false at the end of the text.
+bool NextLine(std::string_view text, std::size_t at, std::uint32_t number, Line& line);
+
+// The bytes that the hex digits spell, two digits a byte. False, with the
+// reason in `message`, for any other character or an odd number of digits.
+// `lower` is set when any digit is a lower-case letter.
+bool DecodeHex(std::string_view digits, std::vector<std::uint8_t>& bytes, bool& lower,
+               std::string& message);
+
+void AppendHex(std::string& out, std::uint8_t byte, bool lower);
+// The low `bytes` bytes of `value`, most significant first.
+void AppendHexValue(std::string& out, std::uint32_t value, unsigned bytes, bool lower);
+
+// "0x1F00", for messages.
+std::string ShowAddress(Address address);
+
+// Orders the data records by address and refuses overlapping ones and a
+// file without data; sets lowest, end and record_length.
+bool Finish(LoadFile& file, ParseError& error);
+
+inline bool Fail(ParseError& error, std::uint32_t line, std::string message) {
+  error.line = line;
+  error.message = std::move(message);
+  return false;
+}
+
+}  // namespace loadfile::internal
+
+#endif  // PERGOLT_LOADFILE_RECORD_TEXT_H_
