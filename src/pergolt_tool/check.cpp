@@ -106,14 +106,31 @@ struct Watch : merge::MergeObserver {
   bool first_;
 };
 
-// The merge, twice, into blocks that differ in every byte.
+// A block of zero bytes but for the texts, which hold an empty text and
+// 0xFF behind it: its complement then holds a terminated text too, and a
+// text kept in both runs shows as the image's in every byte.
+image::ConfigBlock FirstBlock() {
+  image::ConfigBlock block = image::FilledBlock(0x00);
+  for (const image::Field& f : image::kFields) {
+    if (f.kind == image::FieldKind::kText)
+      std::memset(block.bytes + f.offset + 1, 0xFF, f.width - 1);
+  }
+  return block;
+}
+
+image::ConfigBlock Complement(image::ConfigBlock block) {
+  for (std::uint8_t& b : block.bytes) b = static_cast<std::uint8_t>(~b);
+  return block;
+}
+
+// The merge, twice, into blocks that differ in every bit.
 struct Runs {
   Observed keys[image::kFieldCount];
   const image::Field* stopped_at = nullptr;
   bool alias_warning = false;  // in both runs: the configuration's doing
 
   explicit Runs(const textconfig::Source& source) {
-    image::ConfigBlock zeros = image::FilledBlock(0x00), ones = image::FilledBlock(0xFF);
+    image::ConfigBlock zeros = FirstBlock(), ones = Complement(zeros);
     Watch first(keys, true), second(keys, false);
     bool stopped = merge::MergeConfiguration(source, zeros, nullptr, &first) != 0;
     merge::MergeConfiguration(source, ones, nullptr, &second);
@@ -215,6 +232,7 @@ struct Walk : textconfig::LineVisitor {
     StoredBytes stored{o.zeros, o.zeros};
     for (std::size_t i = 0; i < stored.image_bits.size(); ++i) {
       stored.image_bits[i] = static_cast<char>(o.zeros[i] ^ o.ones[i]);
+      stored.bytes[i] = static_cast<char>(o.zeros[i] & ~stored.image_bits[i]);
     }
     return stored;
   }

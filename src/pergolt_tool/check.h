@@ -58,8 +58,9 @@ void CheckConfiguration(const std::string& bytes, bool reveal_secrets, Diagnosti
 std::vector<std::uint32_t> DecidingLines(const std::string& bytes);
 
 // What the real merge did with one key, run twice: into a block of zero
-// bytes and into one of 0xFF bytes. A byte that both runs store is the
-// configuration's doing; one that differs is whatever the image held.
+// bytes (a text's behind its terminator 0xFF) and into its complement. A
+// bit that both runs store is the configuration's doing; one that differs
+// is whatever the image held.
 struct Observed {
   bool seen = false;                  // false: the merge stopped before this key
   int result = textconfig::kNoValue;  // the lookup's

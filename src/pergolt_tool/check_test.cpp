@@ -18,7 +18,6 @@
 #include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
-#include "textconfig/reader.h"
 
 namespace {
 
@@ -53,58 +52,59 @@ std::vector<Expected> WithTextNotes(const Expected& first) {
   return all;
 }
 
-// Holds check to its word: every "pergolt stores X" that it prints for the
-// configuration `file` is compared with the field that pergolt's run turned
-// `before` into `after`. The field is the one whose lookup decided on the
-// diagnostic's line (the reader says which), of the kind the claim is about.
-// Returns how many claims it compared.
-int CompareClaims(const std::string& output, const std::string& file, const std::string& before,
+struct Collect : pergolt_tool::DiagnosticSink {
+  void Report(const pergolt_tool::Diagnostic& d) override { records.push_back(d); }
+  std::vector<pergolt_tool::Diagnostic> records;
+};
+
+// The bits of `after` that the record says pergolt sets, and those it says
+// the image decides: as `before` holds them in the field, or, for an alias
+// that takes the callsign's characters, in the callsign's field.
+void CompareStored(const pergolt_tool::StoredBytes& stored, const std::string& before,
+                   const std::string& after, const std::string& what) {
+  ASSERT_EQ(stored.bytes.size(), after.size()) << what;
+  ASSERT_EQ(stored.image_bits.size(), after.size()) << what;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    auto own = static_cast<unsigned char>(stored.image_bits[i]);
+    auto is = static_cast<unsigned char>(after[i]), was = static_cast<unsigned char>(before[i]);
+    EXPECT_EQ(is & ~own, static_cast<unsigned char>(stored.bytes[i]) & ~own)
+        << what << " byte " << i;
+    EXPECT_EQ(is & own, was & own) << what << " byte " << i;
+  }
+}
+
+// Holds check to its word: every record of the configuration that names
+// what pergolt stores in its key is compared with the field that pergolt's
+// run turned `before` into `after`, its bytes and the "pergolt stores X"
+// that its message says. Returns how many claims it compared.
+int CompareClaims(const std::vector<pergolt_tool::Diagnostic>& records, const std::string& before,
                   const std::string& after, const std::string& name) {
   int compared = 0;
-  for (std::size_t start = 0; start < output.size();) {
-    std::size_t end = output.find('\n', start);
-    std::string line = output.substr(start, end - start);
-    start = end == std::string::npos ? output.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t at = line.find("pergolt stores ");
-    if (at == std::string::npos) continue;
-    std::string claim = line.substr(at + 15);
-    std::size_t colon = line.find(':');
-    std::uint32_t number = static_cast<std::uint32_t>(std::stoul(line.substr(colon + 1)));
-    std::size_t entry = 0;
-    bool in_entry = line.find(": entry ") != std::string::npos;
-    if (in_entry) entry = std::stoul(line.substr(line.find(": entry ") + 8)) - 1;
-    if (claim.rfind("********", 0) == 0) continue;
-    bool numeric = !claim.empty() && claim[0] >= '0' && claim[0] <= '9';
-    bool with_ssid = claim.find("' with ") != std::string::npos;
-    const image::Field* field = nullptr;
-    for (const image::Field& f : image::kFields) {
-      char value[300];
-      textconfig::LookupTrace trace;
-      textconfig::GetProfileText("", f.key, "", value, f.lookup_size, file.c_str(), &trace);
-      if (trace.line_number != number) continue;
-      bool kind_fits =
-          numeric ? (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16)
-          : in_entry  ? f.kind == image::FieldKind::kPath
-          : with_ssid ? f.kind == image::FieldKind::kCallsign
-                      : (f.kind == image::FieldKind::kAlias || f.kind == image::FieldKind::kText);
-      if (kind_fits) field = &f;
-    }
-    if (field == nullptr) {
-      ADD_FAILURE() << name << ": no key decided on line " << number << ": " << line;
-      continue;
-    }
+  for (const auto& d : records) {
+    std::string what = name + ": " + std::to_string(d.line) + ": " + d.message;
+    if (d.field == nullptr || !d.stored) continue;
+    const image::Field* field = d.field;
     std::string was = GetField(before, *field);
     std::string is = GetField(after, *field);
+    bool takes_callsign =
+        field->kind == image::FieldKind::kAlias && d.message.rfind("empty", 0) == 0;
+    CompareStored(*d.stored, takes_callsign ? GetField(before, "DigipeaterCallsign") : was, is,
+                  what);
+    std::size_t at = d.message.find("pergolt stores ");
+    if (at == std::string::npos) continue;
+    std::string claim = d.message.substr(at + 15);
+    std::size_t entry = 0;
+    if (d.message.rfind("entry ", 0) == 0) entry = std::stoul(d.message.substr(6)) - 1;
+    if (claim.rfind("********", 0) == 0) continue;
     ++compared;
-    if (numeric) {
+    if (image::IsNumber(*field)) {
       unsigned value = image::ReadNumber(testsupport::BlockOf(after), *field);
       EXPECT_EQ(claim.substr(0, claim.find_first_not_of("0123456789")), std::to_string(value))
-          << name << ": " << line;
+          << what;
       continue;
     }
     if (field->kind == image::FieldKind::kText) {
-      EXPECT_EQ(claim, pergolt_tool::Quoted(is.substr(0, is.find('\0')))) << name << ": " << line;
+      EXPECT_EQ(claim, pergolt_tool::Quoted(is.substr(0, is.find('\0')))) << what;
       continue;
     }
     std::size_t offset = entry * callsign::kCallsignBytes;
@@ -112,28 +112,27 @@ int CompareClaims(const std::string& output, const std::string& file, const std:
     char text[callsign::kCallsignTextSize];
     std::string chars = pergolt_tool::Quoted(callsign::FormatCharacters(record, text));
     if (claim.rfind(chars, 0) != 0) {
-      ADD_FAILURE() << name << ": " << line << " (stored " << chars << ")";
+      ADD_FAILURE() << what << " (stored " << chars << ")";
       continue;
     }
     if (field->kind == image::FieldKind::kAlias) continue;
     std::string tail = claim.substr(chars.size());
     auto ssid = record[callsign::kCallsignChars];
     if (tail.rfind(" with SSID byte 0x", 0) == 0) {
-      EXPECT_EQ(std::stoul(tail.substr(16), nullptr, 16), ssid) << name << ": " << line;
+      EXPECT_EQ(std::stoul(tail.substr(16), nullptr, 16), ssid) << what;
     } else if (tail.rfind(" with SSID ", 0) == 0) {
-      EXPECT_EQ(std::stoul(tail.substr(11)), unsigned(callsign::SsidOf(ssid)))
-          << name << ": " << line;
+      EXPECT_EQ(std::stoul(tail.substr(11)), unsigned(callsign::SsidOf(ssid))) << what;
     } else if (tail.rfind(" with the SSID it had", 0) == 0) {
       EXPECT_EQ(ssid, static_cast<unsigned char>(was[offset + callsign::kCallsignChars]) &
                           callsign::kSsidBits)
-          << name << ": " << line;
+          << what;
     } else if (tail.rfind(" with the SSID of the entry before", 0) == 0) {
-      EXPECT_GT(entry, 0u) << name << ": " << line;
+      EXPECT_GT(entry, 0u) << what;
       if (entry > 0) {
-        EXPECT_EQ(ssid, static_cast<unsigned char>(is[offset - 1])) << name << ": " << line;
+        EXPECT_EQ(ssid, static_cast<unsigned char>(is[offset - 1])) << what;
       }
     } else {
-      ADD_FAILURE() << name << ": a claim of no known form: " << line;
+      ADD_FAILURE() << "a claim of no known form: " << what;
     }
   }
   return compared;
@@ -186,8 +185,9 @@ class CheckTest : public ::testing::Test {
     auto p = testsupport::Run(testsupport::PergoltProgram(), {"a.img", "c.cfg"}, options);
     EXPECT_EQ(p.exit_status, c.pergolt_status) << c.name << ": " << p.out;
     if (p.exit_status == 0) {
-      claims_ +=
-          CompareClaims(r.out, dir_.File("c.cfg"), image, ReadFile(dir_.File("a.img")), c.name);
+      Collect collect;
+      pergolt_tool::CheckConfiguration(c.config, false, collect);
+      claims_ += CompareClaims(collect.records, image, ReadFile(dir_.File("a.img")), c.name);
     }
     if (c.key == nullptr) return;
     EXPECT_EQ(testsupport::Escaped(GetField(ReadFile(dir_.File("a.img")), c.key)),
@@ -559,11 +559,6 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
   EXPECT_NE(r.out.find("pergolt sets SysopPassword to 'secret '"), std::string::npos) << r.out;
 }
-
-struct Collect : pergolt_tool::DiagnosticSink {
-  void Report(const pergolt_tool::Diagnostic& d) override { records.push_back(d); }
-  std::vector<pergolt_tool::Diagnostic> records;
-};
 
 std::string HexOf(const std::string& bytes) {
   std::string hex;
