@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "ascii/ascii.h"
 #include "image/fields.h"
@@ -12,6 +13,7 @@
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
+#include "textconfig/encoding.h"
 #include "textconfig/line_reader.h"
 #include "textconfig/reader.h"
 #include "textconfig/walk.h"
@@ -78,6 +80,14 @@ const image::Field* KeyOf(const textconfig::LineShape& shape) {
     if (Belongs(shape, f)) return &f;
   }
   return nullptr;
+}
+
+// The key that a line hidden in a block comment seems to set: the line that
+// closes the comment is the comment's too, whatever stands before its "*/".
+const image::Field* HiddenKeyOf(const textconfig::LineShape& shape) {
+  if (shape.kind != LineKind::kIgnored) return KeyOf(shape);
+  std::string before(shape.text, std::strstr(shape.text, "*/"));
+  return KeyOf(textconfig::ShapeOf(before.c_str()));
 }
 
 std::string Plural(std::size_t n, const char* word) {
@@ -156,12 +166,12 @@ struct Comment {
 // Walks the file once, reporting each line's diagnostics as it meets them;
 // what it keeps is bounded by the number of keys, not of lines.
 struct Walk : textconfig::LineVisitor {
-  Walk(const std::string& bytes, const Runs& runs, bool reveal, DiagnosticSink& sink)
+  Walk(std::string_view bytes, const Runs& runs, bool reveal, DiagnosticSink& sink)
       : bytes_(bytes), runs_(runs), reveal_(reveal), sink_(sink) {}
 
   void Visit(const textconfig::WalkedLine& l) override {
     if (l.comment_from != 0) {
-      if (const image::Field* f = KeyOf(l.shape); f != nullptr) {
+      if (const image::Field* f = HiddenKeyOf(l.shape); f != nullptr) {
         ++comment_.hidden_lines;
         if (std::find(comment_.hidden_keys.begin(), comment_.hidden_keys.end(), f) ==
             comment_.hidden_keys.end()) {
@@ -191,7 +201,7 @@ struct Walk : textconfig::LineVisitor {
     }
   }
 
-  void Finish(const textconfig::WalkEnd& end) {
+  void Finish(const textconfig::WalkEnd& end, bool after_mark) {
     EndComment(end.unclosed_comment_from != 0);
     if (end.eof_byte) {
       auto after = bytes_.size() - end.bytes_before_eof_byte - 1;
@@ -201,6 +211,8 @@ struct Walk : textconfig::LineVisitor {
                 " bytes after it are ignored");
       }
     }
+    if (after_mark)
+      Add(0, Severity::kNote, "the file starts with a UTF-8 byte-order mark: pergolt skips it");
     for (const image::Field& f : image::kFields) {
       const Observed& o = runs_.keys[IndexOf(f)];
       // Kept without any line that set it; a line too long for it speaks
@@ -257,9 +269,10 @@ struct Walk : textconfig::LineVisitor {
     const auto& shape = l.shape;
     const image::Field* key = KeyOf(shape);
     if (key == nullptr) {
+      // The rest of a password line is the password's, known key or not.
       std::string name = NameOf(shape);
-      Add(l.number, Severity::kWarning,
-          "unknown key " + Quoted(name) + Nearest(name) + "; the line is ignored");
+      std::string shown = secret_line_ ? std::string(kMasked) : Quoted(name) + Nearest(name);
+      Add(l.number, Severity::kWarning, "unknown key " + shown + "; the line is ignored");
       return;
     }
     bool decided = false;
@@ -357,7 +370,7 @@ struct Walk : textconfig::LineVisitor {
             " after it are lost");
   }
 
-  const std::string& bytes_;
+  std::string_view bytes_;
   const Runs& runs_;
   bool reveal_;
   DiagnosticSink& sink_;
@@ -372,10 +385,23 @@ struct Walk : textconfig::LineVisitor {
 }  // namespace
 
 void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink) {
-  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
+  auto encoding =
+      textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  if (encoding == textconfig::Encoding::kUtf16) {
+    sink.Report({0,
+                 Severity::kError,
+                 "the file is UTF-16: pergolt refuses it and writes nothing; save it as plain "
+                 "text (UTF-8 or ANSI)",
+                 nullptr,
+                 {}});
+    return;
+  }
+  // pergolt reads a file that starts with a byte-order mark from behind it.
+  auto text = std::string_view(bytes).substr(textconfig::MarkSizeOf(encoding));
+  auto source = textconfig::Source::Memory(text.data(), text.size());
   Runs runs(source);
-  Walk walk(bytes, runs, reveal_secrets, sink);
-  walk.Finish(textconfig::WalkLines(source, walk));
+  Walk walk(text, runs, reveal_secrets, sink);
+  walk.Finish(textconfig::WalkLines(source, walk), encoding == textconfig::Encoding::kUtf8Bom);
 }
 
 std::vector<std::uint32_t> DecidingLines(const std::string& bytes) {

@@ -243,6 +243,19 @@ TEST_F(CheckTest, KeysAndLines) {
        WithTextNotes({1, "warning",
                       "never closed: it hides the rest of the file, with 6 lines that set keys"}),
        "TxDelay", GetField(image, "TxDelay")},
+      {"comment after a value closed on a key line",
+       WithTexts("Frack = 5 /* spans\nTxDelay = 1 */\n"),
+       1,
+       {{1, "note", "the value ends where the comment starts: '5 '"},
+        {1, "warning", "opens a block comment that hides 1 line that set TxDelay"}},
+       "TxDelay",
+       GetField(image, "TxDelay")},
+      {"block comment closed on a key line",
+       WithTexts("/* x\nTxDelay = 1 */\n"),
+       0,
+       {{1, "note", "this block comment hides 1 line that set keys (TxDelay)"}},
+       "TxDelay",
+       GetField(image, "TxDelay")},
       {"0x1A before the end", WithTexts("Frack = 9\x1A\nTxDelay = 5\n"), 1,
        WithTextNotes({1, "warning", "a byte 0x1A ends the file here: the "}), "TxDelay",
        GetField(image, "TxDelay")},
@@ -558,6 +571,56 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
   EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
   EXPECT_NE(r.out.find("pergolt sets SysopPassword to 'secret '"), std::string::npos) << r.out;
+
+  // A password line longer than a line: its rest, read as a line of its
+  // own, is still the password's.
+  WriteFile(dir_.File("c.cfg"),
+            WithTexts("SysopPassword = " + std::string(239, 'p') + "secretRest = x\n"));
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+  EXPECT_EQ(r.exit_status, 1) << r.out;
+  EXPECT_NE(r.out.find("c.cfg:1: warning: unknown key ********; the line is ignored\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
+  EXPECT_NE(r.out.find("unknown key 'secretRest'"), std::string::npos) << r.out;
+}
+
+// A file saved with a byte-order mark reads as pergolt reads it, from behind
+// the mark; one saved as UTF-16 is refused as pergolt refuses it.
+TEST_F(CheckTest, EncodingMarksAreNamed) {
+  static const struct {
+    std::string config;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"\xEF\xBB\xBFTxDelay = 300\n", 1,
+       "c.cfg:1: warning: '300' is outside 0 to 255: pergolt stores 44\n"
+       "c.cfg: note: the file starts with a UTF-8 byte-order mark: pergolt skips it\n"},
+      {"\xEF\xBB\xBF", 0,
+       "c.cfg: note: the file starts with a UTF-8 byte-order mark: pergolt skips it\n"},
+      {std::string("\xFF\xFET\0x\0=\0001\0", 10), 2,
+       "c.cfg: error: the file is UTF-16: pergolt refuses it and writes nothing; save it as "
+       "plain text (UTF-8 or ANSI)\n"},
+      {std::string("\xFE\xFF\0T", 4), 2, "c.cfg: error: the file is UTF-16"},
+      // A mark elsewhere is no mark.
+      {"TxDelay = 1\n\xEF\xBB\xBF"
+       "Frack = 2\n",
+       1, "c.cfg:2: warning: unknown key '\\xEF"},
+  };
+  testsupport::RunOptions options;
+  options.working_dir = dir_.path();
+  for (const auto& c : cases) {
+    std::string config = c.config.size() > 4 ? WithTexts(c.config) : c.config;
+    WriteFile(dir_.File("c.cfg"), config);
+    auto r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+    EXPECT_EQ(r.exit_status, c.status) << testsupport::Escaped(c.config) << "\n" << r.out;
+    if (c.out.back() == '\n') {
+      EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << testsupport::Escaped(c.config);
+    } else {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << testsupport::Escaped(c.config) << r.out;
+    }
+  }
 }
 
 std::string HexOf(const std::string& bytes) {
