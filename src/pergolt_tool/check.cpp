@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ascii/ascii.h"
+#include "ascii/nearest.h"
 #include "image/fields.h"
 #include "merge/merge.h"
 #include "messages/texts.h"
@@ -25,24 +26,6 @@ namespace {
 using image::IndexOf;
 using textconfig::LineKind;
 
-// Edit distance, letter case aside. Names come from one line: at most 255
-// characters.
-std::size_t Distance(const std::string& a, const char* b, std::size_t b_size) {
-  std::size_t row[textconfig::kLineBufferSize + 1];
-  for (std::size_t j = 0; j <= b_size; ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b_size; ++j) {
-      std::size_t above = row[j];
-      bool same = ascii::EqualIgnoringCase(a[i - 1], b[j - 1]);
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b_size];
-}
-
 // The name a key line gives: before its "=", or its first word.
 std::string NameOf(const textconfig::LineShape& shape) {
   std::string head(shape.text, shape.head_end);
@@ -56,19 +39,9 @@ std::string NameOf(const textconfig::LineShape& shape) {
 }
 
 std::string Nearest(const std::string& name) {
-  const image::Field* best = nullptr;
-  std::size_t best_distance = 0;
-  for (const image::Field& f : image::kFields) {
-    std::size_t size = std::strlen(f.key);
-    std::size_t limit = std::max<std::size_t>(2, size / 4);
-    // The distance is at least the difference in length: most keys need no
-    // count at all, which keeps a file of unknown names quick.
-    std::size_t apart = name.size() > size ? name.size() - size : size - name.size();
-    if (apart > limit || name.size() > textconfig::kLineBufferSize) continue;
-    std::size_t d = Distance(name, f.key, size);
-    if (d <= limit && (best == nullptr || d < best_distance)) best = &f, best_distance = d;
-  }
-  return best != nullptr ? std::string(" (did you mean '") + best->key + "'?)" : "";
+  ascii::NearestName nearest(name.data(), name.size());
+  for (const image::Field& f : image::kFields) nearest.Consider(f.key);
+  return nearest.best() != nullptr ? std::string(" (did you mean '") + nearest.best() + "'?)" : "";
 }
 
 bool Belongs(const textconfig::LineShape& shape, const image::Field& f) {

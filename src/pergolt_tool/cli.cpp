@@ -1,8 +1,11 @@
 #include "pergolt_tool/cli.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "ascii/nearest.h"
 #include "image/image_file.h"
+#include "pergolt_tool/output.h"
 #include "platform/output_file.h"
 
 namespace pergolt_tool {
@@ -79,6 +82,91 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
   }
 }
 
+// " (did you mean 'NAME'?)" for the nearest of `names`, or nothing.
+template <typename Names>
+std::string DidYouMean(const std::string& typed, const Names& names) {
+  ascii::NearestName nearest(typed.data(), typed.size());
+  for (const char* name : names) nearest.Consider(name);
+  return nearest.best() != nullptr ? std::string(" (did you mean '") + nearest.best() + "'?)" : "";
+}
+
+void SayNoCommand(const std::string& name) {
+  std::vector<const char*> names;
+  for (const Command& c : Commands()) names.push_back(c.name);
+  names.insert(names.end(), {"--help", "--version"});
+  Error("no command '" + name + "'" + DidYouMean(name, names) + "; see 'pergolt-tool --help'");
+}
+
+void SayNoOption(const Command& command, const std::string& name) {
+  std::vector<const char*> names;
+  for (const OptionSpec& spec : Options()) {
+    if (!(command.options & spec.flag)) continue;
+    names.push_back(spec.name);
+    if (spec.short_name != nullptr) names.push_back(spec.short_name);
+  }
+  names.push_back("--help");
+  Error(std::string("'") + command.name + "' has no option " + name + DidYouMean(name, names) +
+        "; see 'pergolt-tool help " + command.name + "'");
+}
+
+// Each line of `lines` after `first` for the first and `rest` for the others.
+void PrintLines(std::FILE* to, const char* lines, const char* first, const char* rest) {
+  const char* lead = first;
+  for (const char* p = lines; *p != '\0';) {
+    const char* end = std::strchr(p, '\n');
+    if (end == nullptr) end = p + std::strlen(p);
+    std::fprintf(to, "%s%.*s\n", lead, static_cast<int>(end - p), p);
+    lead = rest;
+    p = *end == '\0' ? end : end + 1;
+  }
+}
+
+// One option word at argv[i], which may take the next word as its value.
+// False after an error message.
+bool ParseOption(const Command& command, int argc, const char* const* argv, int& i, Args& args) {
+  std::string word = argv[i];
+  // --name=value for a long option, as getopt_long takes it.
+  std::string name = word, value;
+  std::size_t equals = word.find('=');
+  bool inline_value = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
+  if (inline_value) {
+    name = word.substr(0, equals);
+    value = word.substr(equals + 1);
+  }
+  const OptionSpec* spec = FindOption(command, name);
+  if (spec == nullptr) {
+    SayNoOption(command, name);
+    return false;
+  }
+  if (spec->value == nullptr && inline_value) {
+    Error(name + " takes no value");
+    return false;
+  }
+  if (spec->value != nullptr && !inline_value && i + 1 < argc) value = argv[++i];
+  if (spec->value != nullptr && value.empty()) {
+    Error(name + " needs a file name");
+    return false;
+  }
+  Set(*spec, value, args);
+  return true;
+}
+
+// As many names as the command takes, and no image where a configuration
+// file belongs. False after an error message.
+bool CheckOperands(const Command& command, const Args& args) {
+  Operands operands = ParseOperands(command.operands);
+  if (args.files.size() < operands.required) {
+    Error("usage: pergolt-tool " + std::string(command.synopsis));
+    return false;
+  }
+  if (args.files.size() > operands.names.size()) {
+    Error("unexpected argument '" + args.files[operands.names.size()] + "' (usage: pergolt-tool " +
+          command.synopsis + ")");
+    return false;
+  }
+  return ConfigIsNoImage(command, operands, args);
+}
+
 }  // namespace
 
 void Error(const std::string& message) {
@@ -96,6 +184,12 @@ const Command* FindCommand(const std::string& name) {
   return nullptr;
 }
 
+bool IsHelpWord(const std::string& word) {
+  return word == "--help" || word == "-h" || word == "/?";
+}
+
+bool IsVersionWord(const std::string& word) { return word == "--version" || word == "-V"; }
+
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: pergolt-tool COMMAND [OPTIONS] FILES\n\n"
@@ -103,15 +197,26 @@ void PrintUsage(std::FILE* to) {
                "firmware images.\n\n"
                "commands:\n",
                image::kFirmwareName);
-  for (const Command& c : Commands()) std::fprintf(to, "  %s\n", c.synopsis);
+  for (const Command& c : Commands()) {
+    std::fprintf(to, "  %s\n      %s\n", c.synopsis, c.description);
+    PrintLines(to, c.examples, "      e.g. ", "           ");
+  }
   std::fprintf(to,
-               "\noptions: --help, --version\n"
+               "\noptions:\n"
+               "  -h, --help, /?  this text\n"
+               "  -V, --version   the version, the copyright and the licence\n\n"
                "Run 'pergolt-tool help COMMAND' for a command's options and exit statuses.\n");
 }
 
 void PrintCommandHelp(const Command& command) {
-  std::printf("usage: pergolt-tool %s\n\n%s\n\n%s", command.synopsis, command.summary,
-              command.details);
+  std::printf("usage: pergolt-tool %s\n\n%s\n\nexamples:\n", command.synopsis, command.summary);
+  PrintLines(stdout, command.examples, "  ", "  ");
+  std::printf("\n%s", command.details);
+}
+
+void PrintVersion() {
+  std::printf("pergolt-tool " PERGOLT_VERSION "\n" PERGOLT_COPYRIGHT "\n" PERGOLT_LICENSE
+              ": you may use, copy, change and pass it on; it comes with no warranty.\n");
 }
 
 int RunHelp(const Args& args) {
@@ -121,7 +226,7 @@ int RunHelp(const Args& args) {
   }
   const Command* command = FindCommand(args.files[0]);
   if (command == nullptr) {
-    Error("no command '" + args.files[0] + "'; see 'pergolt-tool --help'");
+    SayNoCommand(args.files[0]);
     return kUsageError;
   }
   PrintCommandHelp(*command);
@@ -133,62 +238,50 @@ bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& 
   bool options_ended = false;
   for (int i = 0; i < argc; ++i) {
     std::string word = argv[i];
-    if (options_ended || word.size() < 2 || word[0] != '-') {
-      args.files.push_back(word);
-      continue;
-    }
-    if (word == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (word == "--help" || word == "-h") {
+    if (!options_ended && IsHelpWord(word)) {
       help = true;
       return true;
     }
-    // --name=value for a long option, as getopt_long takes it.
-    std::string name = word, value;
-    std::size_t equals = word.find('=');
-    bool inline_value = word.compare(0, 2, "--") == 0 && equals != std::string::npos;
-    if (inline_value) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
-    }
-    const OptionSpec* spec = FindOption(command, name);
-    if (spec == nullptr) {
-      std::string message(1, '\'');
-      message += command.name;
-      message += "' has no option " + name + " (see 'pergolt-tool help " + command.name + "')";
-      Error(message);
+    if (options_ended || word.size() < 2 || word[0] != '-') {
+      args.files.push_back(word);
+    } else if (word == "--") {
+      options_ended = true;
+    } else if (!ParseOption(command, argc, argv, i, args)) {
       return false;
     }
-    if (spec->value == nullptr && inline_value) {
-      Error(name + " takes no value");
-      return false;
-    }
-    if (spec->value != nullptr && !inline_value) {
-      if (i + 1 == argc) {
-        Error(name + " needs a file name");
-        return false;
-      }
-      value = argv[++i];
-    }
-    if (spec->value != nullptr && value.empty()) {
-      Error(name + " needs a file name");
-      return false;
-    }
-    Set(*spec, value, args);
   }
-  Operands operands = ParseOperands(command.operands);
-  if (args.files.size() < operands.required) {
-    Error("usage: pergolt-tool " + std::string(command.synopsis));
-    return false;
+  return CheckOperands(command, args);
+}
+
+int RunProgram(int argc, const char* const* argv) {
+  if (argc < 2) {
+    // Nothing asked for: the usage is an error message then, as for any
+    // other wrong command line.
+    PrintUsage(stderr);
+    return kUsageError;
   }
-  if (args.files.size() > operands.names.size()) {
-    Error("unexpected argument '" + args.files[operands.names.size()] + "' (usage: pergolt-tool " +
-          command.synopsis + ")");
-    return false;
+  std::string word = argv[1];
+  if (IsHelpWord(word)) {
+    PrintUsage(stdout);
+    return FinishStandardOutput(0);
   }
-  return ConfigIsNoImage(command, operands, args);
+  if (IsVersionWord(word)) {
+    PrintVersion();
+    return FinishStandardOutput(0);
+  }
+  const Command* command = FindCommand(word);
+  if (command == nullptr) {
+    SayNoCommand(word);
+    return kUsageError;
+  }
+  Args args;
+  bool help = false;
+  if (!ParseArgs(*command, argc - 2, argv + 2, args, help)) return kUsageError;
+  if (help) {
+    PrintCommandHelp(*command);
+    return FinishStandardOutput(0);
+  }
+  return FinishStandardOutput(command->run(args));
 }
 
 }  // namespace pergolt_tool

@@ -29,8 +29,8 @@ struct OptionSpec {
   const char* value;       // what it takes ("FILE"), or nullptr for a switch
 };
 
-// Every option a command may take, besides --help (-h) and the "--" that
-// ends the options.
+// Every option a command may take, besides --help (-h, /?) and the "--"
+// that ends the options.
 const std::vector<OptionSpec>& Options();
 
 struct Args {
@@ -52,20 +52,32 @@ struct Command {
   // configuration file belongs.
   const char* operands;
   int (*run)(const Args& args);
+  const char* description;  // one line for the list of commands
+  const char* examples;     // command lines as a user types them, each ending in "\n"
 };
 
 const std::vector<Command>& Commands();
 const Command* FindCommand(const std::string& name);
+
+// --help, -h and /?, which old habits type; --version and -V.
+bool IsHelpWord(const std::string& word);
+bool IsVersionWord(const std::string& word);
+
+// The whole program: the command named first, run on the words after it.
+int RunProgram(int argc, const char* const* argv);
 
 // Parses the words after the command's name. Prints its own error and
 // returns false when they are wrong, also when a firmware image stands where
 // a configuration file belongs; `help` is set for --help.
 bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& args, bool& help);
 
-// The program's usage: its commands and where to read more.
+// The program's usage: each command with what it does and an example, and
+// where to read more.
 void PrintUsage(std::FILE* to);
 void PrintCommandHelp(const Command& command);
 int RunHelp(const Args& args);
+// The version, the copyright and the licence.
+void PrintVersion();
 
 // What begins each of the program's messages on the error stream, its own
 // and those of pergolt's steps that apply runs.

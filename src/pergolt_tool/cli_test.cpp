@@ -79,11 +79,37 @@ TEST_F(CliTest, CommandLines) {
        "",
        "pergolt-tool: error: unexpected argument 'extra' (usage: pergolt-tool help [COMMAND])\n"},
       {{"help", "frobnicate"}, 64, "", "pergolt-tool: error: no command 'frobnicate'"},
-      {{"frobnicate"}, 64, "", "pergolt-tool: error: no command 'frobnicate'"},
+      {{"frobnicate"}, 64, "", "pergolt-tool: error: no command 'frobnicate'; see"},
+      // Old habits and short forms.
+      {{"/?"}, 0, "usage: pergolt-tool COMMAND [OPTIONS] FILES\n", ""},
+      {{"-V"}, 0, "pergolt-tool " PERGOLT_VERSION "\n", ""},
+      {{"show", "/?"}, 0, "usage: pergolt-tool show IMAGE", ""},
+      {{"apply", "ex.img", "ex.cfg", "/?"}, 0, "usage: pergolt-tool apply IMAGE", ""},
+      {{"show", "--", "/?"}, 2, "", "error: cannot find image /?\n"},
+      // A typing error gets the nearest name, where one is near.
+      {{"shwo"},
+       64,
+       "",
+       "pergolt-tool: error: no command 'shwo' (did you mean 'show'?); see 'pergolt-tool "
+       "--help'\n"},
+      {{"help", "chekc"}, 64, "", "error: no command 'chekc' (did you mean 'check'?); see"},
+      {{"--verison"}, 64, "", "error: no command '--verison' (did you mean '--version'?)"},
+      {{"show", "--jsn", "ex.img"},
+       64,
+       "",
+       "pergolt-tool: error: 'show' has no option --jsn (did you mean '--json'?); see "
+       "'pergolt-tool help show'\n"},
+      {{"export", "ex.img", "--ouptut=x.cfg"}, 64, "", "(did you mean '--output'?)"},
+      {{"apply", "--backpu", "ex.img", "ex.cfg"}, 64, "", "(did you mean '--backup'?)"},
+      {{"diff", "--reveal-secret", "ex.img", "ex.cfg"},
+       64,
+       "",
+       "(did you mean '--reveal-secrets'?)"},
+      {{"check", "--hepl", "ex.cfg"}, 64, "", "(did you mean '--help'?)"},
       {{"show"}, 64, "", "pergolt-tool: error: usage: pergolt-tool show IMAGE"},
       {{"show", "ex.img", "ex.cfg"}, 64, "", "error: unexpected argument 'ex.cfg'"},
       {{"check", "ex.cfg", "ex.cfg"}, 64, "", "error: unexpected argument 'ex.cfg'"},
-      {{"show", "--backup", "ex.img"}, 64, "", "'show' has no option --backup (see"},
+      {{"show", "--backup", "ex.img"}, 64, "", "'show' has no option --backup; see"},
       {{"export", "--json", "ex.img"}, 64, "", "'export' has no option --json"},
       {{"show", "--json=yes", "ex.img"}, 64, "", "error: --json takes no value\n"},
       {{"show", "--jsonx", "ex.img"}, 64, "", "'show' has no option --jsonx"},
@@ -183,6 +209,78 @@ TEST_F(CliTest, HelpFitsEightyColumnsAndNamesEveryCommandAndOption) {
       EXPECT_EQ(synopsis.find(shown) != std::string::npos, takes) << c.name << " " << o.name;
       EXPECT_EQ(details.find(o.name) != std::string::npos, takes) << c.name << " " << o.name;
     }
+  }
+}
+
+// The lines of `text`, each without its line end.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(CliTest, HelpGivesEachCommandADescriptionAndExamples) {
+  std::string usage = Tool({"--help"}).out;
+  for (const auto& c : pergolt_tool::Commands()) {
+    ASSERT_NE(c.description, nullptr) << c.name;
+    ASSERT_NE(c.examples, nullptr) << c.name;
+    auto examples = Lines(c.examples);
+    ASSERT_FALSE(examples.empty()) << c.name;
+    // Under its synopsis, the description, then the examples, the first
+    // after "e.g.".
+    std::string listed = std::string("  ") + c.synopsis + "\n      " + c.description +
+                         "\n      e.g. " + examples[0] + "\n";
+    for (std::size_t i = 1; i < examples.size(); ++i) {
+      listed += "           " + examples[i] + "\n";
+    }
+    EXPECT_NE(usage.find(listed), std::string::npos) << c.name << ":\n" << usage;
+    std::string details = Tool({"help", c.name}).out;
+    std::string shown = "\n\nexamples:\n";
+    for (const auto& e : examples) shown += "  " + e + "\n";
+    EXPECT_NE(details.find(shown), std::string::npos) << c.name << ":\n" << details;
+    for (const auto& e : examples) {
+      EXPECT_EQ(e.rfind(std::string("pergolt-tool ") + c.name + " ", 0), 0u) << e;
+    }
+  }
+}
+
+// What the help shows is what a user will type first: each example must run
+// as shown, on an image and a configuration named as the examples name them.
+TEST_F(CliTest, EveryExampleInTheHelpRuns) {
+  for (const auto& c : pergolt_tool::Commands()) {
+    for (const auto& example : Lines(c.examples)) {
+      testsupport::TempDir dir;
+      WriteFile(dir.File("my.img"), image_);
+      WriteFile(dir.File("my.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+      testsupport::RunOptions options;
+      options.working_dir = dir.path();
+      std::string bin = testsupport::BinDir();
+      auto r = testsupport::Run("/bin/bash", {"-c", "PATH=\"$0:$PATH\"; " + example, bin}, options);
+      // diff's 1 says that the image would change.
+      EXPECT_LE(r.exit_status, 1) << example << "\n" << r.err;
+      EXPECT_EQ(r.err, "") << example;
+    }
+  }
+}
+
+TEST_F(CliTest, VersionNamesTheCopyrightAndTheLicence) {
+  auto license = Lines(ReadFile(PERGOLT_SOURCE_DIR "/LICENSE"));
+  ASSERT_GE(license.size(), 3u);
+  std::string copyright;
+  for (const auto& line : license) {
+    if (line.rfind("Copyright ", 0) == 0) copyright = line;
+  }
+  ASSERT_NE(copyright, "");
+  for (const char* word : {"--version", "-V"}) {
+    auto r = Tool({word});
+    EXPECT_EQ(r.exit_status, 0) << word;
+    EXPECT_EQ(r.err, "") << word;
+    auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << word << ":\n" << r.out;
+    EXPECT_EQ(lines[0], "pergolt-tool " PERGOLT_VERSION);
+    EXPECT_EQ(lines[1], copyright);
+    EXPECT_EQ(lines[2].rfind(license[0] + ": ", 0), 0u) << lines[2];
   }
 }
 

@@ -22,7 +22,9 @@ const std::vector<Command>& Commands() {
        "  --reveal-secrets  show SysopPassword instead of asterisks\n\n"
        "exit status: 0 listed, 2 the image cannot be read or is no TALVEN 1.9 image,\n"
        "64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "IMAGE", RunShow},
+       kJson | kRevealSecrets, "IMAGE", RunShow,
+       "the 51 fields of an image in block order: key, kind and value",
+       "pergolt-tool show my.img\npergolt-tool show --json my.img > my.json\n"},
       {"export", "export IMAGE [-o FILE]",
        "Writes a configuration file that sets all 51 keys to what the image holds, so\n"
        "that pergolt brings the same fields back. Fields that the file format cannot\n"
@@ -36,7 +38,9 @@ const std::vector<Command>& Commands() {
        "exit status: 0 exact, 1 written with fields that will not come back exactly,\n"
        "2 the image cannot be read, 64 wrong command line, 73 FILE cannot be written,\n"
        "74 standard output cannot be written.\n",
-       kOutputFile, "IMAGE", RunExport},
+       kOutputFile, "IMAGE", RunExport,
+       "a configuration file that sets every key to what the image holds",
+       "pergolt-tool export my.img -o my.cfg\n"},
       {"diff", "diff IMAGE CONFIG [--json] [--reveal-secrets]",
        "Shows what pergolt would change in IMAGE with CONFIG, as 'Key: old -> new', and\n"
        "what it would report. Runs the same merge in memory; the image is only read.\n"
@@ -49,7 +53,9 @@ const std::vector<Command>& Commands() {
        "would be lengthened to 1221 bytes, 2 an error (the image or CONFIG cannot be\n"
        "read, or a path value holds no callsign, so that pergolt would stop and write\n"
        "nothing), 64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "IMAGE CONFIG", RunDiff},
+       kJson | kRevealSecrets, "IMAGE CONFIG", RunDiff,
+       "what pergolt would change in IMAGE with CONFIG; the image is only read",
+       "pergolt-tool diff my.img my.cfg\n"},
       {"apply", "apply IMAGE CONFIG [--backup]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
@@ -63,7 +69,9 @@ const std::vector<Command>& Commands() {
        "be written (it is left as it was); 64 wrong command line, 66 CONFIG cannot be\n"
        "read or is larger than 64 MiB (the image is left as it was), 73 the backup\n"
        "cannot be made.\n",
-       kBackup, "IMAGE CONFIG", RunApply},
+       kBackup, "IMAGE CONFIG", RunApply,
+       "the run of pergolt, with any file names, reporting on the error stream",
+       "pergolt-tool apply --backup my.img my.cfg\n"},
       {"check", "check CONFIG [--json] [--reveal-secrets]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
@@ -77,11 +85,13 @@ const std::vector<Command>& Commands() {
        "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
        "stop pergolt, or CONFIG cannot be found or read), 64 wrong command line,\n"
        "74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "CONFIG", RunCheck},
+       kJson | kRevealSecrets, "CONFIG", RunCheck,
+       "what pergolt will really do with CONFIG, where that is not what it seems",
+       "pergolt-tool check my.cfg\n"},
       {"help", "help [COMMAND]",
        "Shows how to use pergolt-tool, or COMMAND's options and exit statuses.",
        "exit status: 0 shown, 64 no such command, or more than one named.\n", 0, "[COMMAND]",
-       RunHelp},
+       RunHelp, "how to use pergolt-tool, or one of its commands", "pergolt-tool help apply\n"},
   };
   return commands;
 }
