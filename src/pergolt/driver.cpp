@@ -66,16 +66,16 @@ int RunPergolt(int argc, const char* const* argv) {
 }
 
 int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
-  return RunSteps(image, textconfig::Source::File(config), config, style);
+  return RunSteps(image, textconfig::Source::File(config), config, &style);
 }
 
 int RunSteps(const char* image, const textconfig::Source& config_source, const char* config,
-             const messages::MessageStyle& style) {
-  std::FILE* out = style.out;
+             const messages::MessageStyle* style, merge::MergeObserver* observer) {
   auto fail = [&](int result, const char* format, const char* argument) {
-    std::fputs(style.error, out);
-    std::fprintf(out, format, argument);
-    std::fputs(style.after_driver, out);
+    if (style == nullptr) return result;
+    std::fputs(style->error, style->out);
+    std::fprintf(style->out, format, argument);
+    std::fputs(style->after_driver, style->out);
     return result;
   };
   for (const char* name : {image, config}) {
@@ -93,10 +93,10 @@ int RunSteps(const char* image, const textconfig::Source& config_source, const c
   if (image::LoadConfigBlock(file, image::TheConfigBlock()) != 0) {
     return fail(kImageNotRead, messages::kFileNotRead, image);
   }
-  if (merge::MergeConfiguration(config_source, image::TheConfigBlock(), &style) != 0) {
+  if (merge::MergeConfiguration(config_source, image::TheConfigBlock(), style, observer) != 0) {
     return fail(kMergeFailed, messages::kFileNotRead, config);
   }
-  merge::WarnCallEqualsAlias(image::TheConfigBlock(), &style);
+  merge::WarnCallEqualsAlias(image::TheConfigBlock(), style);
   if (image::StoreConfigBlock(image, file, image::TheConfigBlock()) != 0) {
     return fail(kImageNotWritten, messages::kFileNotWritten, image);
   }

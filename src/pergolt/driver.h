@@ -3,6 +3,9 @@
 #ifndef PERGOLT_PERGOLT_DRIVER_H_
 #define PERGOLT_PERGOLT_DRIVER_H_
 
+namespace merge {
+class MergeObserver;
+}
 namespace messages {
 struct MessageStyle;
 }
@@ -30,9 +33,11 @@ int RunPergolt(int argc, const char* const* argv);
 // messages go out in `style`. A null name counts as missing.
 int RunSteps(const char* image, const char* config, const messages::MessageStyle& style);
 // The same with the configuration taken from `config`, which the caller has
-// found already; `config_name` names it in messages.
+// found already; `config_name` names it in messages. With a null `style`
+// nothing is printed, for a caller that reports in words of its own: the
+// result tells which step stopped, and `observer` hears of every key.
 int RunSteps(const char* image, const textconfig::Source& config, const char* config_name,
-             const messages::MessageStyle& style);
+             const messages::MessageStyle* style, merge::MergeObserver* observer = nullptr);
 
 }  // namespace pergolt
 

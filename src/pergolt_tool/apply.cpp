@@ -1,11 +1,14 @@
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "image/image_file.h"
 #include "merge/merge.h"
 #include "pergolt/driver.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/render.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
@@ -24,7 +27,7 @@ bool Backup(const std::string& backup, const std::string& image_bytes) {
   if (error == 0) error = file.Write(image_bytes.data(), image_bytes.size());
   if (error == 0) error = file.Commit(false);
   if (error == EEXIST) {
-    Error(backup + " exists already; nothing written");
+    Error(backup + " exists already; nothing written (remove or rename it, then run again)");
   } else if (error != 0) {
     Error(WithReason("cannot write " + backup, error) + "; nothing written");
   }
@@ -47,23 +50,73 @@ void SayWaiting(const char* image) {
   std::fprintf(stderr, "pergolt-tool: waiting for another run on %s\n", image);
 }
 
+// What the run did, told in this program's words once it is over: pergolt's
+// steps print nothing here, and their order is kept.
+class RunReport : public merge::MergeObserver {
+ public:
+  RunReport(const Args& args) : image_(args.files[0]), config_(args.files[1]), args_(args) {}
+
+  void OnKey(const merge::KeyReport& r) override {
+    if (r.kept_default && !args_.quiet) {
+      notes_.push_back(
+          r.line_number == 0
+              ? ConfigName() + " sets no " + r.field->key + "; the image keeps its text"
+              : At(r.line_number) + r.field->key + " is longer than " +
+                    std::to_string(r.field->lookup_size) + " characters; the image keeps its text");
+    }
+    if (r.stops_merge) {
+      stop_ = At(r.line_number) + r.field->key + " = " + Quoted(r.value) +
+              " holds no callsign: the run stops there";
+    }
+  }
+
+  // Everything the run said, and the result unchanged.
+  int Tell(int result) const {
+    for (const std::string& note : notes_)
+      std::fprintf(stderr, "%s%s\n", kNotePrefix, note.c_str());
+    bool merged = result == pergolt::kSuccess || result == pergolt::kImageNotWritten;
+    if (merged && merge::WarnCallEqualsAlias(image::TheConfigBlock(), nullptr) == 1) {
+      Warning("DigipeaterCallsign and DigipeaterAlias are equal now");
+    }
+    const std::string unchanged = "; " + image_ + " is left as it was";
+    switch (result) {
+      case pergolt::kSignatureMismatch:
+        Error(WhyNoImage(image_));
+        break;
+      case pergolt::kImageNotRead:
+        Error("cannot read image " + image_ + unchanged);
+        break;
+      case pergolt::kMergeFailed:
+        Error(stop_ + unchanged);
+        break;
+      case pergolt::kImageNotWritten:
+        Error("cannot write image " + image_ + unchanged);
+        break;
+    }
+    return result;
+  }
+
+ private:
+  std::string ConfigName() const { return config_ == "-" ? "standard input" : config_; }
+  std::string At(std::uint32_t line) const {
+    return ConfigName() + ":" + std::to_string(line) + ": ";
+  }
+
+  const std::string& image_;
+  const std::string& config_;
+  const Args& args_;
+  std::vector<std::string> notes_;
+  std::string stop_;
+};
+
 }  // namespace
 
 int RunApply(const Args& args) {
   const std::string& image = args.files[0];
   const std::string& config = args.files[1];
   image::SetImageLockWaitNotice(&SayWaiting);
-  messages::MessageStyle style{.out = stderr,
-                               .error = kErrorPrefix,
-                               .warning = kWarningPrefix,
-                               .after_driver = "\n",
-                               .after_warning = "",
-                               .notice = kNotePrefix};
-  if (!platform::PathExists(image.c_str()) ||
-      (config != "-" && !platform::PathExists(config.c_str()))) {
-    return pergolt::RunSteps(image.c_str(), config.c_str(),
-                             style);  // pergolt's report of a missing file
-  }
+  // pergolt's order: the image, then the configuration.
+  if (!FindImage(image) || !FindConfiguration(config)) return pergolt::kUsageOrMissingFile;
   Configuration snapshot;
   if (!ReadConfiguration(config, snapshot)) return kNoInput;
 
@@ -80,7 +133,9 @@ int RunApply(const Args& args) {
     backed_up = true;
   }
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
-  int result = pergolt::RunSteps(image.c_str(), source, config.c_str(), style);
+  RunReport report(args);
+  int result =
+      report.Tell(pergolt::RunSteps(image.c_str(), source, config.c_str(), nullptr, &report));
   if (result != pergolt::kSuccess && backed_up) DropBackupIfUnneeded(image, backup, image_bytes);
   return result;
 }

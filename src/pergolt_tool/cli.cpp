@@ -76,6 +76,9 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
     case kBackup:
       args.backup = true;
       break;
+    case kQuiet:
+      args.quiet = true;
+      break;
     case kOutputFile:
       args.output = value;
       break;

@@ -20,6 +20,7 @@ enum Option : unsigned {
   kRevealSecrets = 1u << 1,
   kOutputFile = 1u << 2,
   kBackup = 1u << 3,
+  kQuiet = 1u << 4,
 };
 
 struct OptionSpec {
@@ -38,6 +39,7 @@ struct Args {
   bool json = false;
   bool reveal_secrets = false;
   bool backup = false;
+  bool quiet = false;
   std::string output;  // empty: standard output
 };
 

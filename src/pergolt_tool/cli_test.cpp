@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,6 +163,109 @@ TEST_F(CliTest, CommandLines) {
     }
   }
   EXPECT_EQ(ReadFile(dir_.File("ex.img")), image_) << "a refused command line wrote the image";
+}
+
+// apply reports pergolt's steps in this program's words, naming the file
+// (and the line) that each message is about, with pergolt's statuses.
+TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
+  const std::string texts =
+      "SysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n";
+  const std::string kept = "; the image keeps its text\n";
+  static const char* const kTextKeys[] = {"SysopPassword", "InfoText", "Beacon1Text", "Beacon2Text",
+                                          "Beacon3Text"};
+  std::string five_notes;
+  for (const char* key : kTextKeys) {
+    five_notes += std::string("pergolt-tool: note: u.cfg sets no ") + key + kept;
+  }
+  const struct {
+    const char* name;
+    std::string config;  // u.cfg
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole error stream
+    bool changes;     // whether ex.img is written
+  } cases[] = {
+      {"path value without a callsign",
+       texts + "BudList = ,,,\n",
+       {"apply", "ex.img", "u.cfg"},
+       3,
+       "pergolt-tool: error: u.cfg:6: BudList = ',,,' holds no callsign: the run stops there; "
+       "ex.img is left as it was\n",
+       false},
+      {"missing configuration",
+       texts,
+       {"apply", "ex.img", "x.cfg"},
+       255,
+       "pergolt-tool: error: cannot find configuration file x.cfg\n",
+       false},
+      {"missing image, configuration too",
+       texts,
+       {"apply", "x.img", "x.cfg"},
+       255,
+       "pergolt-tool: error: cannot find image x.img\n",
+       false},
+      {"no image",
+       texts,
+       {"apply", "u.cfg", "u.cfg"},
+       1,
+       "pergolt-tool: error: u.cfg is not a TALVEN 1.9 image: bytes 59 to 66 do not hold "
+       "\"TALVEN19\"\n",
+       false},
+      {"a folder for the image",
+       texts,
+       {"apply", ".", "u.cfg"},
+       1,
+       "pergolt-tool: error: cannot read image .: Is a directory\n",
+       false},
+      {"texts not set", "TxDelay = 1\n", {"apply", "ex.img", "u.cfg"}, 0, five_notes, true},
+      {"texts not set, quietly", "TxDelay = 1\n", {"apply", "-q", "ex.img", "u.cfg"}, 0, "", true},
+      {"--quiet", "TxDelay = 1\n", {"apply", "ex.img", "u.cfg", "--quiet"}, 0, "", true},
+      {"a text too long",
+       "SysopPassword = p\nInfoText = " + std::string(81, 'i') +
+           "\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n",
+       {"apply", "ex.img", "u.cfg"},
+       0,
+       "pergolt-tool: note: u.cfg:2: InfoText is longer than 80 characters" + kept,
+       true},
+      {"quiet keeps errors",
+       "BudList = ,\n",
+       {"apply", "--quiet", "ex.img", "u.cfg"},
+       3,
+       "pergolt-tool: error: u.cfg:1: BudList = ',' holds no callsign: the run stops there; "
+       "ex.img is left as it was\n",
+       false},
+      {"quiet keeps warnings",
+       "DigipeaterAlias =\n",
+       {"apply", "--quiet", "ex.img", "u.cfg"},
+       0,
+       "pergolt-tool: warning: DigipeaterCallsign and DigipeaterAlias are equal now\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir_.File("ex.img"), image_);
+    WriteFile(dir_.File("u.cfg"), c.config);
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.exit_status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(ReadFile(dir_.File("ex.img")) != image_, c.changes) << c.name;
+  }
+}
+
+TEST_F(CliTest, AnOldBackupIsNamedWithWhatToDo) {
+  WriteFile(dir_.File("ex.img.bak"), "old");
+  auto r = Tool({"apply", "--backup", "ex.img", "ex.cfg"});
+  EXPECT_EQ(r.exit_status, 73);
+  EXPECT_EQ(r.err,
+            "pergolt-tool: error: ex.img.bak exists already; nothing written (remove or rename "
+            "it, then run again)\n");
+  EXPECT_EQ(ReadFile(dir_.File("ex.img.bak")), "old");
+  EXPECT_EQ(ReadFile(dir_.File("ex.img")), image_);
+  // As it says: once it is renamed, the run goes through.
+  ASSERT_EQ(std::rename(dir_.File("ex.img.bak").c_str(), dir_.File("older.bak").c_str()), 0);
+  r = Tool({"apply", "--backup", "ex.img", "ex.cfg"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_.File("ex.img.bak")), image_);
 }
 
 TEST_F(CliTest, EveryWayOfNamingTheOutputFileWritesIt) {

@@ -8,6 +8,7 @@ const std::vector<OptionSpec>& Options() {
       {kRevealSecrets, "--reveal-secrets", nullptr, nullptr},
       {kOutputFile, "--output", "-o", "FILE"},
       {kBackup, "--backup", nullptr, nullptr},
+      {kQuiet, "--quiet", "-q", nullptr},
   };
   return options;
 }
@@ -56,22 +57,24 @@ const std::vector<Command>& Commands() {
        kJson | kRevealSecrets, "IMAGE CONFIG", RunDiff,
        "what pergolt would change in IMAGE with CONFIG; the image is only read",
        "pergolt-tool diff my.img my.cfg\n"},
-      {"apply", "apply IMAGE CONFIG [--backup]",
+      {"apply", "apply IMAGE CONFIG [--backup] [-q]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
        "the error stream. CONFIG '-' is standard input; CONFIG is read once, whole.",
        "options:\n"
-       "  --backup  copy the whole image to IMAGE.bak once the files can be read and the\n"
-       "            signature matches; refuse, writing nothing, if IMAGE.bak exists (a\n"
-       "            link too); the backup goes again if the image is not written\n\n"
+       "  --backup     copy the whole image to IMAGE.bak once the files can be read and\n"
+       "               the signature matches; refuse, writing nothing, if IMAGE.bak\n"
+       "               exists (a link too); the backup goes again if the image is not\n"
+       "               written\n"
+       "  -q, --quiet  leave out the notes on text keys that CONFIG does not set\n\n"
        "exit status: as pergolt: 0 done, 255 a file is missing, 1 no TALVEN 1.9 image,\n"
        "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
        "be written (it is left as it was); 64 wrong command line, 66 CONFIG cannot be\n"
        "read or is larger than 64 MiB (the image is left as it was), 73 the backup\n"
        "cannot be made.\n",
-       kBackup, "IMAGE CONFIG", RunApply,
+       kBackup | kQuiet, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
-       "pergolt-tool apply --backup my.img my.cfg\n"},
+       "pergolt-tool apply --backup my.img my.cfg\npergolt-tool apply -q my.img my.cfg\n"},
       {"check", "check CONFIG [--json] [--reveal-secrets]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"

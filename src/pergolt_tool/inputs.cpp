@@ -14,11 +14,38 @@ std::string WithReason(const std::string& what, int error) {
   return what + ": " + std::strerror(error);
 }
 
-bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length) {
-  if (!platform::PathExists(name.c_str())) {
-    Error("cannot find image " + name);
-    return false;
+namespace {
+
+std::string NotAnImage(const std::string& name) {
+  return name + " is not a " + image::kFirmwareName + " image: bytes " +
+         std::to_string(image::kBlockOffset) + " to " +
+         std::to_string(image::kBlockOffset + image::kSignatureSize - 1) + " do not hold \"" +
+         image::kSignature + "\"";
+}
+
+}  // namespace
+
+bool FindImage(const std::string& name) {
+  if (platform::PathExists(name.c_str())) return true;
+  Error("cannot find image " + name);
+  return false;
+}
+
+bool FindConfiguration(const std::string& name) {
+  if (name == "-" || platform::PathExists(name.c_str())) return true;
+  Error("cannot find configuration file " + name);
+  return false;
+}
+
+std::string WhyNoImage(const std::string& name) {
+  if (int error = platform::CheckReadable(name.c_str()); error != 0) {
+    return WithReason("cannot read image " + name, error);
   }
+  return NotAnImage(name);
+}
+
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length) {
+  if (!FindImage(name)) return false;
   if (int error = platform::CheckReadable(name.c_str()); error != 0) {
     Error(WithReason("cannot read image " + name, error));
     return false;
@@ -33,10 +60,7 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   }
   if (length != nullptr) *length = file.size();
   if (image::CheckImageSignature(file) != 0) {
-    Error(name + " is not a " + image::kFirmwareName + " image: bytes " +
-          std::to_string(image::kBlockOffset) + " to " +
-          std::to_string(image::kBlockOffset + image::kSignatureSize - 1) + " do not hold \"" +
-          image::kSignature + "\"");
+    Error(NotAnImage(name));
     return false;
   }
   if (image::LoadConfigBlock(file, block) != 0) {
@@ -48,10 +72,7 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
 
 bool ReadConfiguration(const std::string& name, Configuration& config) {
   config.name = name;
-  if (name != "-" && !platform::PathExists(name.c_str())) {
-    Error("cannot find configuration file " + name);
-    return false;
-  }
+  if (!FindConfiguration(name)) return false;
   int error = name == "-" ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
                           : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
   if (error == 0) return true;

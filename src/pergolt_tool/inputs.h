@@ -21,6 +21,16 @@ struct Configuration {
   std::string bytes;  // the whole file
 };
 
+// False after "cannot find image NAME" or "cannot find configuration file
+// NAME" when no entry of that name exists; "-" is standard input, always
+// there.
+bool FindImage(const std::string& name);
+bool FindConfiguration(const std::string& name);
+
+// Why the signature check refuses an image that exists: the system's reason
+// it cannot be read, or else that it holds no signature.
+std::string WhyNoImage(const std::string& name);
+
 // Checks the signature and loads the block; false after an error message.
 // `length` receives the image's length in bytes.
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr);

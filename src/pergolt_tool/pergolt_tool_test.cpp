@@ -410,20 +410,25 @@ TEST_F(CompanionTest, ApplyRunsPergoltsStepsWithAnyNames) {
   EXPECT_TRUE(ReadFile(Path("a.img")) == before);
   EXPECT_TRUE(ReadFile(Path("a.img.bak")) == example);
 
-  static const struct {
+  const struct {
     const char* name;
     std::string image;
     std::string config;
     int status;
     std::string err;
   } cases[] = {
-      {"missing image", "", "TxDelay = 1\n", 255, "pergolt-tool: error: Unable to open file: "},
+      {"missing image", "", "TxDelay = 1\n", 255, "pergolt-tool: error: cannot find image "},
       {"no signature", std::string(200, 'x'), "TxDelay = 1\n", 1,
-       "pergolt-tool: error: File signature doesn't match!\nVersion 1.9 expected.\n"},
+       "pergolt-tool: error: " + Path("b.img") +
+           " is not a TALVEN 1.9 image: bytes 59 to 66 do not hold \"TALVEN19\"\n"},
       {"path error", example, "BudList = ,\n", 3,
-       "pergolt-tool: error: Reading path ,\npergolt-tool: error: Reading file "},
+       "pergolt-tool: error: " + Path("b.cfg") +
+           ":1: BudList = ',' holds no callsign: the run "
+           "stops there; " +
+           Path("b.img") + " is left as it was\n"},
       {"texts not set", example, "TxDelay = 1\n", 0,
-       "pergolt-tool: note: Reading SysopPassword. Use default.\n"},
+       "pergolt-tool: note: " + Path("b.cfg") +
+           " sets no SysopPassword; the image keeps its text\n"},
   };
   for (const auto& c : cases) {
     std::string name = Path(c.image.empty() ? "missing.img" : "b.img");
