@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Completes words as bash hands them to the completion (quotes and
-# backslashes as typed) and compares the candidates, in a folder of names
-# with blanks, quotes and glob characters.
+# Tests the completion of pergolt-tool: first its function, called with the
+# words as bash hands them over, for commands, options and plain names; then
+# in a real interactive bash, where readline quotes and unquotes file names,
+# without bash-completion and with it. The folder holds names with blanks,
+# quotes, backslashes, colons and glob characters, several sharing a prefix.
+# usage: completion_test.sh COMPLETION_FILE
 set -u
-source "$1"
+completion=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source "$completion"
 function=$(complete -p pergolt-tool | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
 if [[ -z $function ]]; then
   echo "FAIL: no completion function is registered for pergolt-tool"
   exit 1
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
-touch -- "my image.img" my.cfg "it's.cfg" 'q"x.cfg' 'a*b.img' ab.img '[x].img' -dash.cfg
+touch -- "my image.img" my.cfg "my'x.cfg" "it's.cfg" 'q"x.cfg' 'a*b.img' ab.img '[x].img' \
+  -dash.cfg 'back\slash.img' backup.img 'dq"x.cfg' dqy.cfg a:b.img a:c.img
 mkdir "sub dir"
 
 passed=0
@@ -51,18 +57,11 @@ expect "apply|check|diff|export|help|show|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch
 expect "" pergolt-tool help show ""
 expect "" pergolt-tool help my
-# Names with blanks, quotes and glob characters come back whole.
-expect "my image.img|my.cfg|" pergolt-tool diff my
-expect "my image.img|" pergolt-tool diff 'my\ i'
-expect "my image.img|" pergolt-tool diff "'my i"
-expect "my image.img|" pergolt-tool diff '"my i'
+# Names, where no quoting is involved: that is readline's part, tested in
+# the interactive bash.
+expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool diff my
 expect "it's.cfg|" pergolt-tool check it
-expect "it's.cfg|" pergolt-tool check "it\\'"
-expect "it's.cfg|" pergolt-tool check "\"it's"
-expect 'q"x.cfg|' pergolt-tool check 'q\"'
-expect 'q"x.cfg|' pergolt-tool check "'q\""
 expect "a*b.img|" pergolt-tool show 'a*'
-expect "a*b.img|" pergolt-tool show 'a\*'
 expect "" pergolt-tool show '*'
 expect "" pergolt-tool show 'a?'
 expect "[x].img|" pergolt-tool show '['
@@ -72,10 +71,21 @@ expect "--help|--json|--reveal-secrets|" pergolt-tool check -
 expect "-dash.cfg|" pergolt-tool apply -- -d
 expect "" pergolt-tool show -- --j
 # An option's value is a file name: -o FILE, --output FILE, --output=FILE.
-expect "my image.img|my.cfg|" pergolt-tool export -o my
-expect "my image.img|my.cfg|" pergolt-tool export --output my
-expect "my image.img|my.cfg|" pergolt-tool export --output = my
+expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool export -o my
+expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool export --output my
+expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool export --output = my
 expect "-dash.cfg|" pergolt-tool export -o -
 
-echo "completion: $passed passed, $failed failed"
-((failed == 0))
+echo "completion, called: $passed passed, $failed failed"
+status=0
+((failed == 0)) || status=1
+
+python3 "$here/interactive_test.py" "$completion" "$dir" || status=1
+loader=/usr/share/bash-completion/bash_completion
+if [[ -f $loader ]]; then
+  python3 "$here/interactive_test.py" "$completion" "$dir" "$loader" || status=1
+else
+  echo "FAIL: no $loader: install bash-completion"
+  status=1
+fi
+exit $status

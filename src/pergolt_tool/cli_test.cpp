@@ -416,4 +416,15 @@ TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
   }
 }
 
+// The completion as a user meets it: bash's readline quotes and unquotes
+// file names around it, which only a real interactive bash shows, with and
+// without bash-completion's helpers.
+TEST_F(CliTest, CompletionInAnInteractiveBash) {
+  auto r = testsupport::Run("/bin/bash", {PERGOLT_SOURCE_DIR "/completion/completion_test.sh",
+                                          PERGOLT_SOURCE_DIR "/completion/pergolt-tool"});
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("interactive with bash-completion: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+}
+
 }  // namespace
