@@ -161,7 +161,7 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
     file.records.push_back(record);
   }
   if (!ended) return Fail(error, 0, "no end record: the file may have been cut short");
-  if (file.line_end.empty()) file.line_end = "\n";
+  if (file.line_end.empty()) file.line_end.push_back('\n');  // a single line had none
   return internal::Finish(file, error);
 }
 

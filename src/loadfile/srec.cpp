@@ -119,7 +119,7 @@ bool ParseSRecord(std::string_view text, LoadFile& file, ParseError& error) {
     }
     file.records.push_back(record);
   }
-  if (file.line_end.empty()) file.line_end = "\n";
+  if (file.line_end.empty()) file.line_end.push_back('\n');  // a single line had none
   return internal::Finish(file, error);
 }
 
