@@ -53,8 +53,9 @@ expect "--help|--json|--reveal-secrets|" pergolt-tool show --
 expect "--help|--output|-o|" pergolt-tool export -
 expect "--backup|" pergolt-tool apply --b
 # After help, command names and nothing else.
-expect "apply|check|diff|export|help|show|" pergolt-tool help ""
+expect "apply|check|convert|diff|export|help|show|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch
+expect "--base|--fill|--format|--help|--size|" pergolt-tool convert --
 expect "" pergolt-tool help show ""
 expect "" pergolt-tool help my
 # Names, where no quoting is involved: that is readline's part, tested in

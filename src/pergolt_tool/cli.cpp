@@ -82,6 +82,18 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
     case kOutputFile:
       args.output = value;
       break;
+    case kBase:
+      args.base = value;
+      break;
+    case kFormat:
+      args.format = value;
+      break;
+    case kFill:
+      args.fill = value;
+      break;
+    case kSize:
+      args.size = value;
+      break;
   }
 }
 
@@ -147,7 +159,9 @@ bool ParseOption(const Command& command, int argc, const char* const* argv, int&
   }
   if (spec->value != nullptr && !inline_value && i + 1 < argc) value = argv[++i];
   if (spec->value != nullptr && value.empty()) {
-    Error(name + " needs a file name");
+    bool file = std::strcmp(spec->value, "FILE") == 0;
+    Error(name + (file ? std::string(" needs a file name")
+                       : std::string(" needs a value: ") + spec->value));
     return false;
   }
   Set(*spec, value, args);

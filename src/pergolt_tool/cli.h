@@ -21,6 +21,10 @@ enum Option : unsigned {
   kOutputFile = 1u << 2,
   kBackup = 1u << 3,
   kQuiet = 1u << 4,
+  kBase = 1u << 8,
+  kFormat = 1u << 16,
+  kFill = 1u << 17,
+  kSize = 1u << 18,
 };
 
 struct OptionSpec {
@@ -41,6 +45,12 @@ struct Args {
   bool backup = false;
   bool quiet = false;
   std::string output;  // empty: standard output
+  // Load files: where the image begins, and what convert writes. Empty
+  // when not given.
+  std::string base;
+  std::string format;
+  std::string fill;
+  std::string size;
 };
 
 struct Command {

@@ -9,6 +9,10 @@ const std::vector<OptionSpec>& Options() {
       {kOutputFile, "--output", "-o", "FILE"},
       {kBackup, "--backup", nullptr, nullptr},
       {kQuiet, "--quiet", "-q", nullptr},
+      {kBase, "--base", nullptr, "ADDR"},
+      {kFormat, "--format", nullptr, "FORMAT"},
+      {kFill, "--fill", nullptr, "BYTE"},
+      {kSize, "--size", nullptr, "N"},
   };
   return options;
 }
@@ -91,6 +95,27 @@ const std::vector<Command>& Commands() {
        kJson | kRevealSecrets, "CONFIG", RunCheck,
        "what pergolt will really do with CONFIG, where that is not what it seems",
        "pergolt-tool check my.cfg\n"},
+      {"convert", "convert IN OUT [--format F] [--base A] [--fill B] [--size N]",
+       "Writes the image IN to OUT as binary, Intel HEX or S-records. IN's format comes\n"
+       "from its content, OUT's from --format or its name (.bin .img .rom; .hex .ihx;\n"
+       ".s19 .s28 .s37 .srec .mot). A load file's image begins at its lowest address,\n"
+       "a binary's at address 0, unless --base says otherwise. For an EPROM of 32 KiB\n"
+       "(a 27C256): --size 32K --fill 0xFF. Address width and record length follow\n"
+       "the size; a load file keeps its record length, its start address and the\n"
+       "address width it has if that is wider.",
+       "options:\n"
+       "  --format F  bin, ihex or srec\n"
+       "  --base A    the address of the image's first byte (decimal, or hex after 0x)\n"
+       "  --fill B    the byte for addresses IN holds none for (default 0xFF); a load\n"
+       "              file is then written without holes\n"
+       "  --size N    the image's size from the base (32768, 0x8000, 32K): data beyond\n"
+       "              it is an error, a shorter image is filled up\n\n"
+       "exit status: 0 written, 2 IN cannot be read, is a broken load file or does not\n"
+       "fit, 64 wrong command line, 73 OUT cannot be written.\n",
+       kFormat | kBase | kFill | kSize, "IN OUT", RunConvert,
+       "an image between binary, Intel HEX and S-records, for an EPROM's size",
+       "pergolt-tool convert my.img my.hex --base 0x8000 --size 32K\n"
+       "pergolt-tool convert my.img my.s19\n"},
       {"help", "help [COMMAND]",
        "Shows how to use pergolt-tool, or COMMAND's options and exit statuses.",
        "exit status: 0 shown, 64 no such command, or more than one named.\n", 0, "[COMMAND]",

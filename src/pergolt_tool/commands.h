@@ -11,6 +11,7 @@ int RunExport(const Args& args);
 int RunDiff(const Args& args);
 int RunApply(const Args& args);
 int RunCheck(const Args& args);
+int RunConvert(const Args& args);
 
 }  // namespace pergolt_tool
 

@@ -1,0 +1,181 @@
+// convert: an image from one of binary, Intel HEX and S-records into
+// another, for the EPROM programmer or for pergolt, which takes binary.
+#include <algorithm>
+
+#include "image/image_file.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
+#include "pergolt_tool/output.h"
+#include "platform/read_whole.h"
+
+namespace pergolt_tool {
+namespace {
+
+using loadfile::Address;
+using loadfile::Format;
+
+constexpr int kNotConverted = 2;
+
+constexpr struct {
+  const char* extension;
+  Format format;
+} kExtensions[] = {
+    {".bin", Format::kBinary},   {".img", Format::kBinary},   {".rom", Format::kBinary},
+    {".hex", Format::kIntelHex}, {".ihx", Format::kIntelHex}, {".ihex", Format::kIntelHex},
+    {".s19", Format::kSRecord},  {".s28", Format::kSRecord},  {".s37", Format::kSRecord},
+    {".srec", Format::kSRecord}, {".mot", Format::kSRecord},
+};
+
+bool FormatOfName(const std::string& name, Format& format) {
+  for (const auto& e : kExtensions) {
+    std::string ext = e.extension;
+    if (name.size() <= ext.size()) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+      char c = name[name.size() - ext.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      match = match && c == ext[i];
+    }
+    if (match) {
+      format = e.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct ConvertOptions {
+  Format format = Format::kBinary;
+  bool base_given = false;
+  Address base = 0;
+  bool fill_given = false;
+  std::uint8_t fill = 0xFF;  // what an erased EPROM holds
+  bool size_given = false;
+  std::uint64_t size = 0;
+};
+
+bool ParseOptions(const Args& args, ConvertOptions& o) {
+  const std::string& out = args.files[1];
+  if (!args.format.empty() ? !loadfile::FormatFromName(args.format, o.format)
+                           : !FormatOfName(out, o.format)) {
+    Error(args.format.empty() ? "which format is " + out + "? Give --format bin, ihex or srec"
+                              : "--format takes bin, ihex or srec, not '" + args.format + "'");
+    return false;
+  }
+  if (!ParseBase(args.base, o.base_given, o.base)) return false;
+  std::uint64_t value = 0;
+  if (!args.fill.empty()) {
+    if (!ParseNumber(args.fill, false, 0xFF, value)) {
+      Error("--fill takes a byte from 0 to 255 (0xFF), not '" + args.fill + "'");
+      return false;
+    }
+    o.fill_given = true;
+    o.fill = static_cast<std::uint8_t>(value);
+  }
+  if (!args.size.empty()) {
+    if (!ParseNumber(args.size, true, kMaxImageBytes, o.size) || o.size == 0) {
+      Error("--size takes a number of bytes up to 1 GiB, such as 32768, 0x8000 or 32K, not '" +
+            args.size + "'");
+      return false;
+    }
+    o.size_given = true;
+  }
+  return true;
+}
+
+// The whole input, read under the image's lock so that a run that writes
+// it is not seen half way.
+bool ReadInput(const std::string& name, std::string& text) {
+  if (!platform::PathExists(name.c_str())) {
+    Error("cannot find " + name);
+    return false;
+  }
+  image::ImageFile file;
+  if (!file.Open(name.c_str())) {
+    Error("cannot read " + name);
+    return false;
+  }
+  int error = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+  if (error != 0) Error(WithReason("cannot read " + name, error));
+  return error == 0;
+}
+
+unsigned AddressBytesFor(Address end) { return end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4; }
+
+// The address width a load file writes: its widest S-record type, or
+// 32 bits for a HEX file with address records.
+unsigned AddressBytesOf(const loadfile::LoadFile& file) {
+  unsigned bytes = 2;
+  for (const loadfile::Record& r : file.records) {
+    if (file.format == Format::kSRecord && r.data) bytes = std::max(bytes, r.type + 1u);
+    if (file.format == Format::kIntelHex && (r.type == 2 || r.type == 4)) bytes = 4;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int RunConvert(const Args& args) {
+  const std::string& in = args.files[0];
+  const std::string& out = args.files[1];
+  ConvertOptions o;
+  if (!ParseOptions(args, o)) return kUsageError;
+  std::string text;
+  LoadedImage input;
+  if (!ReadInput(in, text) || !SortImage(in, std::move(text), o.base_given, o.base, input)) {
+    return kNotConverted;
+  }
+  const bool from_binary = input.format == Format::kBinary;
+  const Address start = input.base;
+  std::vector<loadfile::Segment> segments;
+  if (from_binary) {
+    segments.push_back({start, input.text});
+  } else {
+    segments = loadfile::SegmentsOf(input.file);
+  }
+  const Address data_end = segments.back().address + segments.back().bytes.size();
+  if (o.size_given && data_end > start + o.size) {
+    Error(in + " holds " + std::to_string(data_end - start) +
+          " bytes from the base, more than --size " + std::to_string(o.size));
+    return kNotConverted;
+  }
+  const Address end = o.size_given ? start + o.size : data_end;
+  if (o.format != Format::kBinary && end > loadfile::kAddressSpace) {
+    Error("the image would reach past 0xFFFFFFFF, the highest address of " +
+          std::string(loadfile::FormatName(o.format)));
+    return kNotConverted;
+  }
+  // A binary has no holes; a load file keeps those of its input unless a
+  // fill or a size asks for every byte.
+  if (o.format == Format::kBinary || o.fill_given || o.size_given || from_binary) {
+    std::string whole(end - start, '\0');
+    ImageBytes(input, 0, whole.size(), o.fill, reinterpret_cast<std::uint8_t*>(whole.data()));
+    if (from_binary && o.size_given) {
+      std::fill(whole.begin() + static_cast<std::ptrdiff_t>(input.text.size()), whole.end(),
+                static_cast<char>(o.fill));
+    }
+    segments = {{start, std::move(whole)}};
+  }
+  std::string bytes;
+  if (o.format == Format::kBinary) {
+    bytes = std::move(segments.front().bytes);
+  } else {
+    loadfile::WriteOptions w;
+    w.address_bytes = AddressBytesFor(end);
+    if (!from_binary) w.address_bytes = std::max(w.address_bytes, AddressBytesOf(input.file));
+    std::size_t length = !from_binary ? input.file.record_length : end - start <= 0x10000 ? 16 : 32;
+    w.record_length = std::min(length, loadfile::MaxRecordLength(o.format, w.address_bytes));
+    if (!from_binary) {
+      w.line_end = input.file.line_end;
+      w.has_start = input.file.has_start;
+      w.start = input.file.start;
+      w.header = input.file.header;
+    }
+    bytes = o.format == Format::kIntelHex ? loadfile::WriteIntelHex(segments, w)
+                                          : loadfile::WriteSRecord(segments, w);
+  }
+  return WriteOutputFile(out, bytes, in) ? 0 : kCannotCreate;
+}
+
+}  // namespace pergolt_tool

@@ -1,0 +1,58 @@
+// Images as pergolt-tool takes them: a binary file, byte for byte, or an
+// EPROM load file (Intel HEX, S-records) whose bytes from a base address are
+// the image. What the file is comes from its content alone.
+#ifndef PERGOLT_PERGOLT_TOOL_LOAD_IMAGE_H_
+#define PERGOLT_PERGOLT_TOOL_LOAD_IMAGE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "image/config_block.h"
+#include "loadfile/load_file.h"
+
+namespace pergolt_tool {
+
+// Images are small; anything near this is no firmware image.
+inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
+
+struct LoadedImage {
+  loadfile::Format format = loadfile::Format::kBinary;
+  std::string text;         // the file's bytes, whatever its format
+  loadfile::LoadFile file;  // a load file's records
+  loadfile::Address base = 0;
+  // Bytes from the base up to the last one the file holds.
+  std::int64_t length = 0;
+};
+
+// A number as the options take it: decimal, or hex after "0x"; with
+// `suffixes`, "K"/"KiB" and "M"/"MiB" multiply by 1024 and 1048576.
+// False for anything else or a value above `max`.
+bool ParseNumber(const std::string& text, bool suffixes, std::uint64_t max, std::uint64_t& value);
+
+// The value of --base, or false after an error message; `given` tells
+// whether there was one.
+bool ParseBase(const std::string& text, bool& given, loadfile::Address& base);
+
+// Sorts the bytes that `name` holds into `image`: a load file when all of it
+// parses as one, with its base (the lowest address with data unless
+// `base_given`); else binary. False after an error message: a file that
+// begins as a load file and is none, unless it is a binary image with the
+// signature; a load file with data below the base.
+bool SortImage(const std::string& name, std::string text, bool base_given, loadfile::Address base,
+               LoadedImage& image);
+
+// For a load file the block must lie in its data, all of it: else false
+// after an error message that names the first byte missing.
+bool CheckBlockCovered(const std::string& name, const LoadedImage& image);
+
+// The image's bytes from `offset`: a load file's holes as `fill`, bytes past
+// a binary's end as 0.
+void ImageBytes(const LoadedImage& image, std::uint64_t offset, std::size_t size, std::uint8_t fill,
+                std::uint8_t* out);
+
+// "ihex image from 0x8000" or "binary image", for show.
+std::string DescribeFormat(const LoadedImage& image);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_LOAD_IMAGE_H_
