@@ -49,8 +49,8 @@ expect() {
 # Commands and options.
 expect "show|" pergolt-tool sh
 expect "--help|--version|" pergolt-tool --
-expect "--help|--json|--reveal-secrets|" pergolt-tool show --
-expect "--help|--output|-o|" pergolt-tool export -
+expect "--base|--help|--json|--reveal-secrets|" pergolt-tool show --
+expect "--base|--help|--output|-o|" pergolt-tool export -
 expect "--backup|" pergolt-tool apply --b
 # After help, command names and nothing else.
 expect "apply|check|convert|diff|export|help|show|" pergolt-tool help ""

@@ -19,18 +19,22 @@ const std::vector<OptionSpec>& Options() {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"show", "show IMAGE [--json] [--reveal-secrets]",
+      {"show", "show IMAGE [--json] [--reveal-secrets] [--base A]",
        "Lists the 51 fields of an image in block order: key, kind and value, and notes\n"
-       "what the image holds that no configuration file could have put there.",
+       "what the image holds that no configuration file could have put there. IMAGE\n"
+       "is binary, or a load file (Intel HEX, S-records): the first line and the JSON\n"
+       "say which, and its base address.",
        "options:\n"
        "  --json            one JSON document instead of the listing\n"
-       "  --reveal-secrets  show SysopPassword instead of asterisks\n\n"
+       "  --reveal-secrets  show SysopPassword instead of asterisks\n"
+       "  --base A          a load file's address of the image's first byte (decimal,\n"
+       "                    or hex after 0x); by default its lowest address with data\n\n"
        "exit status: 0 listed, 2 the image cannot be read or is no TALVEN 1.9 image,\n"
        "64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "IMAGE", RunShow,
+       kJson | kRevealSecrets | kBase, "IMAGE", RunShow,
        "the 51 fields of an image in block order: key, kind and value",
        "pergolt-tool show my.img\npergolt-tool show --json my.img > my.json\n"},
-      {"export", "export IMAGE [-o FILE]",
+      {"export", "export IMAGE [-o FILE] [--base A]",
        "Writes a configuration file that sets all 51 keys to what the image holds, so\n"
        "that pergolt brings the same fields back. Fields that the file format cannot\n"
        "express exactly are written as closely as possible and named on the error\n"
@@ -39,26 +43,30 @@ const std::vector<Command>& Commands() {
        "  -o FILE, --output FILE, --output=FILE\n"
        "                 write to FILE, readable and writable by its owner alone: a\n"
        "                 new file put in FILE's place once it is whole; never the\n"
-       "                 image itself; '-' is standard output\n\n"
+       "                 image itself; '-' is standard output\n"
+       "  --base A       a load file's address of the image's first byte (decimal, or\n"
+       "                 hex after 0x); by default its lowest address with data\n\n"
        "exit status: 0 exact, 1 written with fields that will not come back exactly,\n"
        "2 the image cannot be read, 64 wrong command line, 73 FILE cannot be written,\n"
        "74 standard output cannot be written.\n",
-       kOutputFile, "IMAGE", RunExport,
+       kOutputFile | kBase, "IMAGE", RunExport,
        "a configuration file that sets every key to what the image holds",
        "pergolt-tool export my.img -o my.cfg\n"},
-      {"diff", "diff IMAGE CONFIG [--json] [--reveal-secrets]",
+      {"diff", "diff IMAGE CONFIG [--json] [--reveal-secrets] [--base A]",
        "Shows what pergolt would change in IMAGE with CONFIG, as 'Key: old -> new', and\n"
        "what it would report. Runs the same merge in memory; the image is only read.\n"
        "CONFIG '-' is standard input. It cannot foresee a write that fails: apply can\n"
        "still end with status 4.",
        "options:\n"
        "  --json            one JSON document instead of the listing\n"
-       "  --reveal-secrets  show SysopPassword instead of asterisks\n\n"
+       "  --reveal-secrets  show SysopPassword instead of asterisks\n"
+       "  --base A          a load file's address of the image's first byte (decimal,\n"
+       "                    or hex after 0x); by default its lowest address with data\n\n"
        "exit status: 0 nothing would change, 1 fields would change or a short image\n"
        "would be lengthened to 1221 bytes, 2 an error (the image or CONFIG cannot be\n"
        "read, or a path value holds no callsign, so that pergolt would stop and write\n"
        "nothing), 64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "IMAGE CONFIG", RunDiff,
+       kJson | kRevealSecrets | kBase, "IMAGE CONFIG", RunDiff,
        "what pergolt would change in IMAGE with CONFIG; the image is only read",
        "pergolt-tool diff my.img my.cfg\n"},
       {"apply", "apply IMAGE CONFIG [--backup] [-q]",

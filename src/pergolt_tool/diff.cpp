@@ -122,7 +122,7 @@ int RunDiff(const Args& args) {
   image::ConfigBlock before;
   Preview preview;
   Configuration snapshot;
-  if (!ReadImage(image, before, &preview.length)) return 2;
+  if (!ReadImage(image, before, &preview.length, args.base)) return 2;
   if (!ReadConfiguration(config, snapshot)) return 2;
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());

@@ -98,7 +98,7 @@ std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlo
 int RunExport(const Args& args) {
   const std::string& image = args.files[0];
   image::ConfigBlock block;
-  if (!ReadImage(image, block)) return 2;
+  if (!ReadImage(image, block, nullptr, args.base)) return 2;
   std::string text = ExportText(block, image);
   auto inexact = CheckExport(text, block);
 

@@ -5,6 +5,7 @@
 
 #include "image/image_file.h"
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/load_image.h"
 #include "platform/file.h"
 #include "platform/read_whole.h"
 
@@ -21,6 +22,19 @@ std::string NotAnImage(const std::string& name) {
          std::to_string(image::kBlockOffset) + " to " +
          std::to_string(image::kBlockOffset + image::kSignatureSize - 1) + " do not hold \"" +
          image::kSignature + "\"";
+}
+
+// The block from a load file's data, which must cover it.
+bool LoadFromLoadFile(const std::string& name, const LoadedImage& loaded, image::ConfigBlock& block,
+                      std::int64_t* length) {
+  if (length != nullptr) *length = loaded.length;
+  if (!CheckBlockCovered(name, loaded)) return false;
+  ImageBytes(loaded, image::kBlockOffset, image::kBlockSize, 0, block.bytes);
+  if (std::memcmp(block.bytes, image::kSignature, image::kSignatureSize) != 0) {
+    Error(NotAnImage(name));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,7 +58,11 @@ std::string WhyNoImage(const std::string& name) {
   return NotAnImage(name);
 }
 
-bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length) {
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length,
+               const std::string& base, ImageFacts* facts) {
+  bool base_given = false;
+  loadfile::Address base_address = 0;
+  if (!ParseBase(base, base_given, base_address)) return false;
   if (!FindImage(name)) return false;
   if (int error = platform::CheckReadable(name.c_str()); error != 0) {
     Error(WithReason("cannot read image " + name, error));
@@ -59,6 +77,20 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     return false;
   }
   if (length != nullptr) *length = file.size();
+  // What the file is comes from all of its content; larger files than any
+  // load file of an EPROM can only be binary.
+  LoadedImage loaded;
+  std::string text;
+  if (file.size() <= static_cast<std::int64_t>(kMaxImageBytes)) {
+    if (platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text) != 0) {
+      Error("cannot read image " + name);
+      return false;
+    }
+    if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
+  }
+  if (facts != nullptr) *facts = {loaded.format, loaded.base};
+  if (loaded.format != loadfile::Format::kBinary)
+    return LoadFromLoadFile(name, loaded, block, length);
   if (image::CheckImageSignature(file) != 0) {
     Error(NotAnImage(name));
     return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/config_block.h"
+#include "loadfile/load_file.h"
 
 namespace pergolt_tool {
 
@@ -31,9 +32,19 @@ bool FindConfiguration(const std::string& name);
 // it cannot be read, or else that it holds no signature.
 std::string WhyNoImage(const std::string& name);
 
-// Checks the signature and loads the block; false after an error message.
-// `length` receives the image's length in bytes.
-bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr);
+// What a read found an image to be, beside its block.
+struct ImageFacts {
+  loadfile::Format format = loadfile::Format::kBinary;
+  loadfile::Address base = 0;  // a load file's address of the image's byte 0
+};
+
+// Checks the signature and loads the block, from a binary image or from a
+// load file (Intel HEX, S-records) whose data covers the block; false after
+// an error message. `length` receives the image's length in bytes (a load
+// file's from its base); `base` is --base as given, empty for the load
+// file's lowest address.
+bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr,
+               const std::string& base = {}, ImageFacts* facts = nullptr);
 
 // Reads CONFIG whole from any kind of file; "-" reads standard input.
 // False after an error message: CONFIG does not exist (pergolt demands

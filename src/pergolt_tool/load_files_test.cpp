@@ -49,6 +49,123 @@ class LoadFilesTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
+// srec_cat's load files of one image, in every shape the reader must take:
+// (format, options, base).
+struct Shape {
+  const char* format;
+  std::vector<std::string> options;
+  unsigned long long base;
+};
+const Shape kShapes[] = {
+    {"-intel", {"-address-length=2", "-output-block-size=16"}, 0},
+    {"-intel", {"-address-length=2", "-output-block-size=32"}, 0x8000},
+    {"-intel", {"-address-length=3", "-output-block-size=255"}, 0x12340},
+    {"-intel", {"-address-length=4", "-output-block-size=16"}, 0xFFF8},
+    {"-motorola", {"-address-length=2", "-output-block-size=16"}, 0},
+    {"-motorola", {"-address-length=3", "-output-block-size=32"}, 0x8000},
+    {"-motorola", {"-address-length=4", "-output-block-size=250"}, 0x80000000},
+    {"-motorola", {"-address-length=2", "-output-block-size=32", "-data-only"}, 0xC000},
+};
+
+std::string Describe(const Shape& s) {
+  std::string text = s.format;
+  for (const std::string& o : s.options) text += " " + o;
+  return text + " at " + Hex(s.base);
+}
+
+TEST_F(LoadFilesTest, EveryCommandReadsALoadFileAsTheBinaryItHolds) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  WriteFile(Path("my.img"), image);
+  WriteFile(Path("my.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+  // The binary's results, with its name put in where they show it.
+  auto binary_show = Tool({"show", "--reveal-secrets", "my.img"});
+  auto binary_export = Tool({"export", "my.img"});
+  auto binary_diff = Tool({"diff", "my.img", "my.cfg"});
+  ASSERT_EQ(binary_show.exit_status, 0) << binary_show.err;
+  auto fields = [](const std::string& out) { return out.substr(out.find('\n')); };
+  for (const Shape& s : kShapes) {
+    // The image, and behind a gap, more data past its end.
+    WriteFile(Path("tail.bin"), "after a gap");
+    std::vector<std::string> args = {
+        "my.img",   "-binary", "-offset", Hex(s.base),
+        "tail.bin", "-binary", "-offset", Hex(s.base + image.size() + 77),
+        "-o",       "my.load", s.format};
+    args.insert(args.end(), s.options.begin(), s.options.end());
+    SrecCat(args);
+    auto show = Tool({"show", "--reveal-secrets", "my.load"});
+    ASSERT_EQ(show.exit_status, 0) << Describe(s) << ": " << show.err;
+    EXPECT_EQ(show.out.substr(0, show.out.find('\n')),
+              std::string("my.load: TALVEN 1.9 image in ") +
+                  (s.format[1] == 'i' ? "Intel HEX" : "S-records") + " from address " + Hex(s.base))
+        << Describe(s);
+    EXPECT_EQ(fields(show.out), fields(binary_show.out)) << Describe(s);
+    auto json = Tool({"show", "--json", "my.load"});
+    std::string tail = std::string("\n], \"format\": \"") + (s.format[1] == 'i' ? "ihex" : "srec") +
+                       "\", \"base\": " + std::to_string(s.base) + "}\n";
+    EXPECT_EQ(json.out.substr(json.out.size() - std::min(json.out.size(), tail.size())), tail)
+        << Describe(s);
+    // The image reaches to the gap's end, from the base.
+    EXPECT_NE(json.out.find("\"length\": " + std::to_string(image.size() + 77 + 11) + ","),
+              std::string::npos)
+        << Describe(s);
+    auto exported = Tool({"export", "my.load"});
+    EXPECT_EQ(exported.exit_status, binary_export.exit_status) << Describe(s);
+    EXPECT_EQ(fields(exported.out), fields(binary_export.out)) << Describe(s);
+    auto diff = Tool({"diff", "my.load", "my.cfg"});
+    EXPECT_EQ(diff.exit_status, binary_diff.exit_status) << Describe(s);
+    EXPECT_EQ(diff.out, binary_diff.out) << Describe(s);
+    // A base below the data leaves the image's front without data, which
+    // the block does not need.
+    auto lower = Tool({"show", "--base", Hex(s.base - (s.base >= 59 ? 59 : 0)), "my.load"});
+    EXPECT_EQ(lower.exit_status, s.base >= 59 ? 2 : 0) << Describe(s) << lower.err;
+  }
+}
+
+TEST_F(LoadFilesTest, AFaultyLoadFileIsAnErrorThatNamesItsLine) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  WriteFile(Path("my.img"), image);
+  SrecCat({"my.img", "-binary", "-o", "good.hex", "-intel", "-output-block-size=16"});
+  SrecCat({"my.img", "-binary", "-crop", "0", "600", "-o", "short.s19", "-motorola"});
+  std::string good = ReadFile(Path("good.hex"));
+  std::size_t third = good.find('\n', good.find('\n', good.find('\n') + 1) + 1) + 1;
+  std::string bad_sum = good;
+  bad_sum[third + 9] = bad_sum[third + 9] == '0' ? '1' : '0';  // a data digit of line 4
+  WriteFile(Path("sum.hex"), bad_sum);
+  WriteFile(Path("cut.hex"), good.substr(0, good.size() / 2));
+  std::string hole = good;
+  hole.erase(third, good.find('\n', third) + 1 - third);  // line 4, bytes 32 to 47
+  WriteFile(Path("hole.hex"), hole);
+  std::string hole_in_block = good;
+  std::size_t at = hole_in_block.find(":10010000");
+  hole_in_block.erase(at, hole_in_block.find('\n', at) + 1 - at);
+  WriteFile(Path("block.hex"), hole_in_block);
+  // A binary image may begin with what a load file begins with.
+  std::string colon = image;
+  colon.replace(0, 12, ":10000000FF\n");
+  WriteFile(Path("colon.img"), colon);
+  static const struct {
+    const char* file;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"sum.hex", 2, "pergolt-tool: error: sum.hex:4: wrong checksum"},
+      {"cut.hex", 2, "pergolt-tool: error: cut.hex:"},
+      {"short.s19", 2,
+       "pergolt-tool: error: short.s19 holds no data for byte 600 of the image (address 0x258): "
+       "the block takes bytes 59 to 1220 from the base 0x0\n"},
+      {"block.hex", 2, "pergolt-tool: error: block.hex holds no data for byte 256 of the image"},
+      {"hole.hex", 0, ""},
+      {"colon.img", 0, ""},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"show", "export"}) {
+      auto r = Tool({command, c.file});
+      EXPECT_EQ(r.exit_status, c.status) << command << " " << c.file << ": " << r.err;
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << command << " " << c.file << ": " << r.err;
+    }
+  }
+}
+
 TEST_F(LoadFilesTest, ConvertsBinaryToWhatSrecCatReadsBack) {
   std::mt19937 random(3);
   static const struct {

@@ -98,11 +98,13 @@ bool SortImage(const std::string& name, std::string text, bool base_given, loadf
 bool CheckBlockCovered(const std::string& name, const LoadedImage& image) {
   if (image.format == loadfile::Format::kBinary) return true;
   loadfile::Address absent = 0;
-  if (loadfile::Covers(image.file, image.base, image::kBlockEnd, &absent)) return true;
+  if (loadfile::Covers(image.file, image.base + image::kBlockOffset, image::kBlockSize, &absent)) {
+    return true;
+  }
   std::uint64_t byte = absent - image.base;
   Error(name + " holds no data for byte " + std::to_string(byte) + " of the image (address " +
-        Hex(absent) + "): its data must reach from the base " + Hex(image.base) +
-        " to the block's end at byte " + std::to_string(image::kBlockEnd - 1));
+        Hex(absent) + "): the block takes bytes " + std::to_string(image::kBlockOffset) + " to " +
+        std::to_string(image::kBlockEnd - 1) + " from the base " + Hex(image.base));
   return false;
 }
 

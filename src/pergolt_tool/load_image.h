@@ -41,8 +41,9 @@ bool ParseBase(const std::string& text, bool& given, loadfile::Address& base);
 bool SortImage(const std::string& name, std::string text, bool base_given, loadfile::Address base,
                LoadedImage& image);
 
-// For a load file the block must lie in its data, all of it: else false
-// after an error message that names the first byte missing.
+// For a load file the block (bytes 59 to 1220 from the base) must lie in
+// its data, all of it: else false after an error message that names the
+// first byte missing.
 bool CheckBlockCovered(const std::string& name, const LoadedImage& image);
 
 // The image's bytes from `offset`: a load file's holes as `fill`, bytes past

@@ -10,7 +10,8 @@ int RunShow(const Args& args) {
   const std::string& image = args.files[0];
   image::ConfigBlock block;
   std::int64_t length = 0;
-  if (!ReadImage(image, block, &length)) return 2;
+  ImageFacts facts;
+  if (!ReadImage(image, block, &length, args.base, &facts)) return 2;
   WarnIfShort(image, length);
   if (args.json) {
     std::printf("{\"image\": %s, \"length\": %lld, \"fields\": [", JsonString(image).c_str(),
@@ -32,10 +33,18 @@ int RunShow(const Args& args) {
       std::printf("]}");
       separator = ",\n";
     }
-    std::printf("\n]}\n");
+    // After the fields, where readers of the older documents look no more.
+    std::printf("\n], \"format\": \"%s\", \"base\": %llu}\n", loadfile::FormatName(facts.format),
+                static_cast<unsigned long long>(facts.base));
     return 0;
   }
-  std::printf("%s: %s image\n", image.c_str(), image::kFirmwareName);
+  std::printf("%s: %s image", image.c_str(), image::kFirmwareName);
+  if (facts.format != loadfile::Format::kBinary) {
+    std::printf(" in %s from address 0x%llX",
+                facts.format == loadfile::Format::kIntelHex ? "Intel HEX" : "S-records",
+                static_cast<unsigned long long>(facts.base));
+  }
+  std::printf("\n");
   for (const image::Field* f : image::kBlockOrder) {
     bool masked = f->secret && !args.reveal_secrets;
     std::printf("%-22s %-8s %s\n", f->key, image::FieldKindName(f->kind),
