@@ -59,7 +59,10 @@ const image::Field* KeyOf(const textconfig::LineShape& shape) {
 // closes the comment is the comment's too, whatever stands before its "*/".
 const image::Field* HiddenKeyOf(const textconfig::LineShape& shape) {
   if (shape.kind != LineKind::kIgnored) return KeyOf(shape);
-  std::string before(shape.text, std::strstr(shape.text, "*/"));
+  // MinGW's strstr gives a char*, which the iterator-pair constructor will
+  // not pair with a const char*.
+  const char* close = std::strstr(shape.text, "*/");
+  std::string before(shape.text, close);
   return KeyOf(textconfig::ShapeOf(before.c_str()));
 }
 
