@@ -44,6 +44,10 @@ if(WIN32)
   install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION .)
   install(FILES ${rendered} README.md LICENSE CHANGELOG.md DESTINATION doc)
   install(FILES examples/example.img examples/example.cfg DESTINATION examples)
+  # The first file a Windows user opens: with CR LF line ends, for Notepad.
+  configure_file(packaging/README-windows.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 else()
   set(compressed)
   foreach(page pergolt pergolt-tool)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -425,6 +426,51 @@ TEST_F(CliTest, CompletionInAnInteractiveBash) {
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("interactive with bash-completion: "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+}
+
+// The Windows README's commands, in the order a user types them there, with
+// each Windows command put into its POSIX form: they must still run as the
+// text says, against the programs as they are now.
+TEST_F(CliTest, TheWindowsReadmeCommandsRun) {
+  static const struct {
+    const char* windows;
+    const char* posix;
+  } kCommands[] = {
+      {"copy ", "cp "},
+      {"ren ", "mv "},
+      {"pergolt-tool ", "pergolt-tool "},
+      {"pergolt.exe ", "pergolt "},
+      {"notepad ", nullptr},  // an editor: the export stays
+  };
+  testsupport::TempDir dir;
+  std::string examples = dir.File("examples");
+  ASSERT_EQ(testsupport::Run("/bin/mkdir", {examples}).exit_status, 0);
+  WriteFile(examples + "/example.img", image_);
+  WriteFile(examples + "/example.cfg", ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+  testsupport::RunOptions options;
+  options.working_dir = dir.path();
+  int run = 0;
+  for (const auto& line : Lines(ReadFile(PERGOLT_SOURCE_DIR "/packaging/README-windows.txt.in"))) {
+    if (line.rfind("    ", 0) != 0) continue;
+    std::string command = line.substr(4);
+    for (const auto& c : kCommands) {
+      if (command.rfind(c.windows, 0) != 0) continue;
+      if (c.posix == nullptr) break;
+      std::string posix = c.posix + command.substr(std::strlen(c.windows));
+      std::replace(posix.begin(), posix.end(), '\\', '/');
+      auto r = testsupport::Run(
+          "/bin/bash", {"-c", "PATH=\"$0:$PATH\"; " + posix, testsupport::BinDir()}, options);
+      // diff's 1 says that the image would change.
+      EXPECT_LE(r.exit_status, command.rfind("pergolt-tool diff", 0) == 0 ? 1 : 0)
+          << line << "\n"
+          << r.out << r.err;
+      ++run;
+      break;
+    }
+  }
+  EXPECT_GE(run, 9);
+  EXPECT_TRUE(testsupport::FileExists(dir.File("my.img.bak")));
+  EXPECT_TRUE(testsupport::FileExists(dir.File("my.img.old")));
 }
 
 }  // namespace

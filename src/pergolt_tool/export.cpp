@@ -100,12 +100,15 @@ int RunExport(const Args& args) {
   image::ConfigBlock block;
   if (!ReadImage(image, block, nullptr, args.base)) return 2;
   std::string text = ExportText(block, image);
-  auto inexact = CheckExport(text, block);
+  // What is checked is what the file will hold, line ends and all.
+  std::string written = WithSystemLineEnds(text);
+  auto inexact = CheckExport(written, block);
 
   if (args.output.empty() || args.output == "-") {
-    // Standard output is checked once, when the program ends.
+    // Standard output is checked once, when the program ends. In text mode
+    // it makes the line ends of `written` itself.
     std::fwrite(text.data(), 1, text.size(), stdout);
-  } else if (!WriteOutputFile(args.output, text, image)) {
+  } else if (!WriteOutputFile(args.output, written, image)) {
     return kCannotCreate;
   }
   for (const auto& item : inexact) {

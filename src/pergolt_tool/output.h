@@ -11,6 +11,12 @@ namespace pergolt_tool {
 // standard output could not be written; else `status`.
 int FinishStandardOutput(int status);
 
+// `text`, made with "\n" line ends, as this system's text files end their
+// lines: CR LF on Windows, where standard output in text mode writes them so
+// too, and "\n" elsewhere. A file written with -o then holds the very bytes
+// that a redirected standard output would.
+std::string WithSystemLineEnds(const std::string& text);
+
 // Puts `bytes` at `name` whole, readable by its owner alone: a new file in
 // name's folder renamed over it once written and flushed. Refuses when
 // `name` is the file `protect` (an image must never be overwritten by what
