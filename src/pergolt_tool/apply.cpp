@@ -54,7 +54,8 @@ void SayWaiting(const char* image) {
 // steps print nothing here, and their order is kept.
 class RunReport : public merge::MergeObserver {
  public:
-  RunReport(const Args& args) : image_(args.files[0]), config_(args.files[1]), args_(args) {}
+  explicit RunReport(const Args& args)
+      : image_(args.files[0]), config_(args.files[1]), args_(args) {}
 
   void OnKey(const merge::KeyReport& r) override {
     if (r.kept_default && !args_.quiet) {
@@ -72,14 +73,18 @@ class RunReport : public merge::MergeObserver {
 
   // Everything the run said, and the result unchanged.
   int Tell(int result) const {
-    for (const std::string& note : notes_)
+    for (const std::string& note : notes_) {
       std::fprintf(stderr, "%s%s\n", kNotePrefix, note.c_str());
+    }
     bool merged = result == pergolt::kSuccess || result == pergolt::kImageNotWritten;
     if (merged && merge::WarnCallEqualsAlias(image::TheConfigBlock(), nullptr) == 1) {
       Warning("DigipeaterCallsign and DigipeaterAlias are equal now");
     }
     const std::string unchanged = "; " + image_ + " is left as it was";
     switch (result) {
+      case pergolt::kUsageOrMissingFile:  // gone since it was found
+        Error("cannot find image " + image_);
+        break;
       case pergolt::kSignatureMismatch:
         Error(WhyNoImage(image_));
         break;
