@@ -93,6 +93,21 @@ if(PERGOLT_BUILD_TESTS)
                    ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)
 endif()
 
+# The install a packager or a user makes from this build, into a scratch
+# folder, and its programs run there. It runs where a build without
+# GoogleTest has only this test too.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+  set(page_flag "")
+  if(PERGOLT_WEB_PAGE)
+    set(page_flag --page)
+  endif()
+  add_test(NAME installed_programs_work_on_the_example
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/installed_test.sh --build ${CMAKE_BINARY_DIR}
+                   ${CMAKE_INSTALL_PREFIX} ${PROJECT_VERSION} ${page_flag})
+  set_tests_properties(installed_programs_work_on_the_example PROPERTIES
+                       ENVIRONMENT CMAKE=${CMAKE_COMMAND})
+endif()
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)

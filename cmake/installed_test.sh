@@ -1,0 +1,70 @@
+#!/bin/sh
+# Checks an install as its user gets it: its files lie under ROOT (an
+# unpacked package, say) or are installed from the build folder BUILD into
+# a scratch DESTDIR first, as a packager would; PREFIX is the prefix they
+# were built for, VERSION the project's. The programs must be stripped, the
+# manual page of pergolt must name the install's own examples folder, and the
+# installed programs must work on a copy of the installed example. With
+# --page the browser page must be there too.
+#   installed_test.sh --root ROOT PREFIX VERSION [--page]
+#   installed_test.sh --build BUILD PREFIX VERSION [--page]
+set -u
+from=$1 where=$2 prefix=$3 version=$4 page=${5:-}
+failed=0
+fail() { echo "$*" >&2; failed=1; }
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+case $from in
+  --root) root=$where ;;
+  --build)
+    root=$scratch/root
+    DESTDIR=$root "${CMAKE:-cmake}" --install "$where" --strip >"$scratch/install.txt" ||
+      { cat "$scratch/install.txt" >&2; exit 1; }
+    ;;
+  *) echo "usage: $0 --root ROOT | --build BUILD  PREFIX VERSION [--page]" >&2; exit 2 ;;
+esac
+here=$root$prefix
+
+for f in bin/pergolt bin/pergolt-tool share/man/man1/pergolt.1.gz share/man/man1/pergolt-tool.1.gz \
+         share/doc/pergolt/examples/example.cfg \
+         share/doc/pergolt/examples/example.img share/bash-completion/completions/pergolt-tool; do
+  [ -f "$here/$f" ] || fail "the install lacks $prefix/$f"
+done
+# Debian's packages hold their longer documents compressed.
+[ -f "$here/share/doc/pergolt/README.md" ] || [ -f "$here/share/doc/pergolt/README.md.gz" ] ||
+  fail "the install lacks $prefix/share/doc/pergolt/README.md"
+if [ "$page" = --page ] && [ ! -f "$here/share/pergolt/pergolt.html" ]; then
+  fail "the install lacks the browser page"
+fi
+[ "$failed" = 0 ] || exit 1
+
+for program in pergolt pergolt-tool; do
+  if readelf -S "$here/bin/$program" | grep -q '\.symtab'; then
+    fail "the installed $program is not stripped"
+  fi
+done
+gzip -dc "$here/share/man/man1/pergolt.1.gz" | grep -qF "$prefix/share/doc/pergolt/examples/" ||
+  fail "the installed pergolt(1) does not name $prefix/share/doc/pergolt/examples/"
+
+usage=$("$here/bin/pergolt" "/?")
+printf '%s\n' "$usage" | grep -q "Usage PERGOLT \[/|-command\] <srcbinfile> <cfgtxtfile>" ||
+  fail "the installed pergolt shows no usage text: $usage"
+said=$("$here/bin/pergolt-tool" --version | head -n 1)
+[ "$said" = "pergolt-tool $version" ] || fail "the installed pergolt-tool says '$said'"
+
+run=$scratch/run
+mkdir "$run" || exit 1
+cp "$here/share/doc/pergolt/examples/example.img" "$here/share/doc/pergolt/examples/example.cfg" "$run"
+cd "$run" || exit 1
+"$here/bin/pergolt-tool" check example.cfg >check.txt 2>&1 ||
+  fail "the installed pergolt-tool check failed on the example: $(cat check.txt)"
+"$here/bin/pergolt-tool" diff example.img example.cfg >diff.txt
+status=$?
+[ "$status" = 1 ] || fail "the installed pergolt-tool diff ended with $status, not 1"
+grep -q "^TxDelay: 30 -> 25$" diff.txt || fail "the installed pergolt-tool diff printed: $(cat diff.txt)"
+cp example.img before.img
+"$here/bin/pergolt" example.img example.cfg >out.txt || fail "the installed pergolt failed on the example"
+[ "$(cat out.txt)" = "PERGOLT32 Version 1.9 - Jun 20 2005" ] ||
+  fail "the installed pergolt printed: $(cat out.txt)"
+cmp -s example.img before.img && fail "the installed pergolt changed nothing"
+exit "$failed"
