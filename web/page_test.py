@@ -23,7 +23,7 @@ PAGE = os.environ.get("PERGOLT_PAGE", "")
 BIN = os.path.abspath(os.environ.get("PERGOLT_BIN_DIR", ""))
 EXAMPLES = os.path.abspath(os.environ.get("PERGOLT_EXAMPLES", ""))
 BLOCK = 59
-DIFFERENTIAL_CASES = 60
+DIFFERENTIAL_CASES = int(os.environ.get("PERGOLT_CASES") or 60)
 
 
 def example():

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "pergolt/e2e_fixture.h"
+#include "testsupport/counts.h"
 
 namespace {
 
@@ -164,9 +165,9 @@ TEST_F(OneFileTest, ConcurrentRunsTakeTurns) {
   const std::string tool = testsupport::ToolProgram();
   int lost = 0, waited = 0;
 #ifdef _WIN32
-  const int pairs = 40;  // each start of a program under Wine is slow
+  const int pairs = testsupport::CountFromEnvironment("PERGOLT_PAIRS", 40);  // Wine starts slowly
 #else
-  const int pairs = 300;
+  const int pairs = testsupport::CountFromEnvironment("PERGOLT_PAIRS", 300);
 #endif
   for (int i = 0; i < pairs; ++i) {
     WriteImage(TestImage());

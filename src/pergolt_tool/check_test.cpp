@@ -15,6 +15,7 @@
 #include "image/fields.h"
 #include "pergolt_tool/check_report.h"
 #include "pergolt_tool/render.h"
+#include "testsupport/counts.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
@@ -692,8 +693,9 @@ TEST_F(CheckTest, GeneratedConfigurationsKeepCheckToItsWord) {
            pick({"", "-7", "-15", "-16", "-abc", "-7x", "- 7", "-4294967303", "-", "--1", " Z",
                  "-2-16", "\""});
   };
+  const int cases = testsupport::CountFromEnvironment("PERGOLT_CASES", 60);
   int rounds = 0;
-  for (; rounds < 60; ++rounds) {
+  for (; rounds < cases; ++rounds) {
     std::string config;
     for (const image::Field& f : image::kFields) {
       if (random() % 3 == 0) continue;
