@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "testsupport/fault.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -27,24 +28,7 @@ std::string Image(std::size_t size, bool signed_image = true) {
   return image;
 }
 
-// Makes the `occurrence`-th call of `op` fail (every call when 0).
-struct Fault {
-  static inline platform::Op op;
-  static inline int occurrence = 0;
-  static inline int seen = 0;
-  static bool Hook(platform::Op o) {
-    if (o != op) return false;
-    ++seen;
-    return occurrence == 0 || seen == occurrence;
-  }
-  Fault(platform::Op o, int n) {
-    op = o;
-    occurrence = n;
-    seen = 0;
-    platform::SetFaultHook(&Hook);
-  }
-  ~Fault() { platform::SetFaultHook(nullptr); }
-};
+using testsupport::Fault;
 
 class ImageFileTest : public ::testing::Test {
  protected:
@@ -183,7 +167,7 @@ TEST_F(ImageFileTest, StoreFaultsLeaveTheOldImageOrTheNewOne) {
       {
         Fault fault(c.op, c.occurrence);
         result = image::StoreConfigBlock(path.c_str(), block);
-        EXPECT_GE(Fault::seen, c.occurrence) << c.name << ": the step never ran";
+        EXPECT_GE(Fault::seen(), c.occurrence) << c.name << ": the step never ran";
       }
       EXPECT_EQ(result, c.result) << c.name << ", image of " << size;
       std::string expected = image;
@@ -240,9 +224,10 @@ TEST_F(ImageFileTest, TheWriteItselfLengthensAShortImage) {
   g_watched = Put(Image(100));
   g_set_size = false;
   image::ConfigBlock block;
-  platform::SetFaultHook(&WatchStore);
-  EXPECT_EQ(image::StoreConfigBlock(g_watched.c_str(), block), 0);
-  platform::SetFaultHook(nullptr);
+  {
+    testsupport::ScopedFaultHook watch(&WatchStore);
+    EXPECT_EQ(image::StoreConfigBlock(g_watched.c_str(), block), 0);
+  }
   EXPECT_EQ(g_size_at_write, 100u);
   EXPECT_FALSE(g_set_size);
   EXPECT_EQ(ReadFile(g_watched).size(), image::kBlockEnd);
@@ -256,7 +241,7 @@ TEST_F(ImageFileTest, NoLocksNoHindrance) {
   Fault fault(platform::Op::kLock, 0);
   image::ImageFile file;
   ASSERT_TRUE(file.Open(path.c_str()));
-  EXPECT_EQ(Fault::seen, 1);
+  EXPECT_EQ(Fault::seen(), 1);
   EXPECT_EQ(image::CheckImageSignature(file), 0);
   EXPECT_EQ(image::StoreConfigBlock(path.c_str(), file, block), 0);
   EXPECT_EQ(ReadFile(path).substr(image::kBlockOffset, 4), "ZZZZ");

@@ -42,6 +42,28 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(const std::string& name) const { return path_ + "/" + name; }
 
+InFolder::InFolder(const std::string& path) {
+  std::error_code error;
+  before_ = std::filesystem::current_path(error).string();
+  if (error) {
+    ADD_FAILURE() << "cannot tell the working folder: " << error.message();
+    return;
+  }
+  std::filesystem::current_path(path, error);
+  if (error) {
+    ADD_FAILURE() << "cannot enter " << path << ": " << error.message();
+    return;
+  }
+  entered_ = true;
+}
+
+InFolder::~InFolder() {
+  if (!entered_) return;
+  std::error_code error;
+  std::filesystem::current_path(before_, error);
+  if (error) ADD_FAILURE() << "cannot go back to " << before_ << ": " << error.message();
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

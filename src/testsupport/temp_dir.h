@@ -24,6 +24,23 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `path` the working folder until the end of the scope, and then the
+// one before it again, however the test leaves the scope.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& path);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+  // False when the folder could not be entered (the test has failed then).
+  bool entered() const { return entered_; }
+
+ private:
+  std::string before_;
+  bool entered_ = false;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
