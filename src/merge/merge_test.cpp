@@ -7,21 +7,23 @@
 #include <vector>
 
 #include "image/fields.h"
+#include "testsupport/image_bytes.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
 
 using testsupport::Escaped;
 
-const std::string kUseDefaults =
-    "\aError: Reading SysopPassword. Use default.\n"
-    "\aError: Reading InfoText. Use default.\n"
-    "\aError: Reading Beacon1Text. Use default.\n"
-    "\aError: Reading Beacon2Text. Use default.\n"
-    "\aError: Reading Beacon3Text. Use default.\n";
+// What a merge says of each text that no line sets.
+const std::string kUseDefaults = [] {
+  std::string all;
+  for (const std::string& key : testsupport::TextKeys()) {
+    all += "\aError: Reading " + key + ". Use default.\n";
+  }
+  return all;
+}();
 
-const std::string kTextsSet =
-    "SysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n";
+const std::string kTextsSet = testsupport::SetTexts("t");
 
 // Keeps every report, with copies of the bytes that its pointers show.
 struct Recorder : merge::MergeObserver {
@@ -92,16 +94,10 @@ class MergeTest : public ::testing::Test {
     return result;
   }
 
-  std::string Bytes(const char* key) const {
-    const image::Field* f = image::FindField(key);
-    return std::string(reinterpret_cast<const char*>(block_.bytes + f->offset), f->width);
-  }
-  std::string OriginalBytes(const char* key) const {
-    const image::Field* f = image::FindField(key);
-    return std::string(reinterpret_cast<const char*>(original_.bytes + f->offset), f->width);
-  }
+  std::string Bytes(const char* key) const { return testsupport::GetField(block_, key); }
+  std::string OriginalBytes(const char* key) const { return testsupport::GetField(original_, key); }
   void SetBytes(const char* key, const std::string& bytes) {
-    std::memcpy(block_.bytes + image::FindField(key)->offset, bytes.data(), bytes.size());
+    testsupport::SetField(block_, key, bytes);
   }
   // The fields other than `changed` are as they were.
   void ExpectOnlyChanged(std::initializer_list<const char*> changed) {

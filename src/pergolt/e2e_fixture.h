@@ -79,17 +79,19 @@ inline const std::string kUsage =
     "<cfgtxtfile>\n\noptions:\n\t/?|/H show this text\n";
 inline constexpr int kMinusOne = 255;  // how a result of -1 reaches the shell
 
-inline const std::string kAllTexts =
-    "SysopPassword = pw\nInfoText = info\nBeacon1Text = b1\nBeacon2Text = b2\nBeacon3Text = b3\n";
+// Each text set, to "info", so that a run prints no note of a missing one.
+inline const std::string kAllTexts = testsupport::SetTexts("info");
 
 inline std::string UseDefault(const char* key) {
   return std::string("\aError: Reading ") + key + ". Use default.\n";
 }
 
 // What a run prints when the configuration sets none of the five texts.
-inline const std::string kAllUseDefault = UseDefault("SysopPassword") + UseDefault("InfoText") +
-                                          UseDefault("Beacon1Text") + UseDefault("Beacon2Text") +
-                                          UseDefault("Beacon3Text");
+inline const std::string kAllUseDefault = [] {
+  std::string all;
+  for (const std::string& key : testsupport::TextKeys()) all += UseDefault(key.c_str());
+  return all;
+}();
 
 // A 1300-byte image: a pattern outside the block, the signature, and fields
 // holding values that a merge of an unset key must leave alone.

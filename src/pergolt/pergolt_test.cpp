@@ -241,10 +241,7 @@ TEST_F(PergoltTest, OutcomeByKindAndLookupResult) {
   };
   for (const auto& c : cases) {
     std::string config = c.line != nullptr ? std::string(c.line) + "\n" : "";
-    for (const char* text :
-         {"SysopPassword", "InfoText", "Beacon1Text", "Beacon2Text", "Beacon3Text"}) {
-      if (std::strcmp(text, c.key) != 0) config += std::string(text) + " = t\n";
-    }
+    config += testsupport::SetTexts("t", c.key);
     WriteImage(TestImage());
     WriteConfig(config);
     auto r = Pergolt({image_, config_});

@@ -26,8 +26,7 @@ using testsupport::GetField;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-const char* const kTextKeys[] = {"SysopPassword", "InfoText", "Beacon1Text", "Beacon2Text",
-                                 "Beacon3Text"};
+using testsupport::TextKeys;
 
 struct Expected {
   std::uint32_t line;  // 0: the whole file
@@ -49,7 +48,7 @@ struct Case {
 // texts.
 std::vector<Expected> WithTextNotes(const Expected& first) {
   std::vector<Expected> all{first};
-  for (const char* key : kTextKeys) all.push_back({0, "note", std::string(key) + " is not set"});
+  for (const std::string& key : TextKeys()) all.push_back({0, "note", key + " is not set"});
   return all;
 }
 
@@ -147,8 +146,8 @@ class CheckTest : public ::testing::Test {
   // snippet's own mistakes show.
   static std::string WithTexts(const std::string& snippet) {
     std::string config = snippet;
-    for (const char* key : kTextKeys) {
-      if (snippet.find(key) == std::string::npos) config += std::string(key) + " = t\n";
+    for (const std::string& key : TextKeys()) {
+      if (snippet.find(key) == std::string::npos) config += key + " = t\n";
     }
     return config;
   }
@@ -233,7 +232,7 @@ TEST_F(CheckTest, KeysAndLines) {
        "TxDelay",
        "\x05"},
       {"text not set",
-       "SysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\n",
+       testsupport::SetTexts("t", "Beacon3Text"),
        0,
        {{0, "note",
          "Beacon3Text is not set: pergolt prints \"Error: Reading Beacon3Text. Use "

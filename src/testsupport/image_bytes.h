@@ -4,6 +4,7 @@
 #define PERGOLT_TESTSUPPORT_IMAGE_BYTES_H_
 
 #include <string>
+#include <vector>
 
 #include "image/config_block.h"
 #include "image/fields.h"
@@ -18,8 +19,18 @@ std::string GetField(const std::string& image, const char* key);
 // must fit the field.
 void SetField(std::string& image, const char* key, const std::string& bytes);
 
+// The same in a block that a test holds.
+std::string GetField(const image::ConfigBlock& block, const char* key);
+void SetField(image::ConfigBlock& block, const char* key, const std::string& bytes);
+
 // The block that `image` holds, as a load would read it.
 image::ConfigBlock BlockOf(const std::string& image);
+
+// The keys of the texts, in the order the merge reads them. A run notes each
+// text that its configuration leaves out, so most tests set them all.
+const std::vector<std::string>& TextKeys();
+// A line "KEY = `value`" for each text key but `except`.
+std::string SetTexts(const std::string& value, const std::string& except = "");
 
 }  // namespace testsupport
 
