@@ -2,18 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
+// Not the separators 0x1C to 0x1F, NEL or Latin-1's no-break space, which
+// some libraries count as blank too.
 TEST(AsciiTest, BlanksAreTheSixCBlanksOnly) {
+  const std::string_view blanks = " \t\n\v\f\r";
   for (int c = 0; c < 256; ++c) {
-    bool expected = c == ' ' || (c >= '\t' && c <= '\r');
+    bool expected = blanks.find(static_cast<char>(c)) != std::string_view::npos;
     EXPECT_EQ(ascii::IsBlank(static_cast<char>(c)), expected) << "byte " << c;
   }
 }
 
+// Latin-1's letters stay as they are.
 TEST(AsciiTest, OnlyAsciiLettersChangeCase) {
+  const std::string_view lower = "abcdefghijklmnopqrstuvwxyz";
+  const std::string_view upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   for (int c = 0; c < 256; ++c) {
-    char expected = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c);
+    std::size_t letter = lower.find(static_cast<char>(c));
+    char expected = letter != std::string_view::npos ? upper[letter] : static_cast<char>(c);
     EXPECT_EQ(ascii::ToUpper(static_cast<char>(c)), expected) << "byte " << c;
   }
   EXPECT_TRUE(ascii::EqualIgnoringCase("TxDelay", "TXDELAY", 7));

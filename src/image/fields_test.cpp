@@ -33,12 +33,26 @@ TEST(FieldsTest, KindsAndReadingOrder) {
   EXPECT_STREQ(image::kBlockOrder[29]->key, "DuplicateSuppression");
 }
 
+// The longest value that pergolt takes for each key: a number's text up to
+// 80 characters, each text as long as its field, the others 256.
 TEST(FieldsTest, LookupSizesAndTheSecret) {
+  static const struct {
+    const char* key;
+    unsigned lookup_size;
+  } texts[] = {{"SysopPassword", 80},
+               {"InfoText", 80},
+               {"Beacon1Text", 70},
+               {"Beacon2Text", 70},
+               {"Beacon3Text", 70}};
+  for (const auto& t : texts) {
+    const image::Field* f = image::FindField(t.key);
+    ASSERT_NE(f, nullptr) << t.key;
+    EXPECT_EQ(f->lookup_size, t.lookup_size) << t.key;
+  }
   for (const image::Field& f : image::kFields) {
-    unsigned expected = f.kind == image::FieldKind::kText ? f.width - 1u
-                        : image::IsNumber(f)              ? 80u
-                                                          : 256u;
-    EXPECT_EQ(f.lookup_size, expected) << f.key;
+    if (f.kind != image::FieldKind::kText) {
+      EXPECT_EQ(f.lookup_size, image::IsNumber(f) ? 80u : 256u) << f.key;
+    }
     EXPECT_EQ(f.secret, std::strcmp(f.key, "SysopPassword") == 0) << f.key;
   }
 }

@@ -76,6 +76,26 @@ bool SomeoneWaitsForALockOn(ino_t inode) {
   return false;
 }
 
+// Takes the lock on the image at `path` as another run would: `holder` is
+// the open descriptor, `inode` the file's.
+void HoldLock(const std::string& path, int flags, int* holder, ino_t* inode) {
+  *holder = open(path.c_str(), flags | O_CLOEXEC);
+  ASSERT_GE(*holder, 0);
+  ASSERT_EQ(flock(*holder, LOCK_EX), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(*holder, &st), 0);
+  *inode = st.st_ino;
+}
+
+// Gives a started run up to five seconds to wait for the lock on `inode`.
+bool RunWaitsForTheLock(ino_t inode) {
+  for (int polls = 0; polls < 5000; ++polls) {
+    if (SomeoneWaitsForALockOn(inode)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // Another run holds the image: pergolt waits without a word, pergolt-tool
 // apply says that it waits; both then do their whole run.
 TEST_F(OneFileTest, ARunWaitsForTheRunThatHoldsTheImage) {
@@ -83,21 +103,15 @@ TEST_F(OneFileTest, ARunWaitsForTheRunThatHoldsTheImage) {
   for (bool tool : {false, true}) {
     WriteImage(TestImage());
     const std::string path = dir_.File(image_);
-    int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
-    struct stat st;
-    ASSERT_EQ(fstat(holder, &st), 0);
+    int holder;
+    ino_t inode;
+    ASSERT_NO_FATAL_FAILURE(HoldLock(path, O_RDONLY, &holder, &inode));
 
     testsupport::RunResult r;
     std::thread run([&] {
       r = tool ? Tool({"apply", image_, config_}) : Pergolt({image_, config_});
     });
-    int polls = 0;
-    while (!SomeoneWaitsForALockOn(st.st_ino) && ++polls < 5000) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_LT(polls, 5000) << "the run never waited for the lock";
+    EXPECT_TRUE(RunWaitsForTheLock(inode)) << "the run never waited for the lock";
     EXPECT_TRUE(ReadFile(path) == TestImage()) << "written while another run held the image";
     close(holder);
     run.join();
@@ -118,19 +132,13 @@ TEST_F(OneFileTest, ShowTellsTheLengthOfTheImageItWaitedFor) {
   const std::string full = TestImage().substr(0, 1300);
   WriteImage(full.substr(0, 100));
   const std::string path = dir_.File(image_);
-  int holder = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
-  struct stat st;
-  ASSERT_EQ(fstat(holder, &st), 0);
+  int holder;
+  ino_t inode;
+  ASSERT_NO_FATAL_FAILURE(HoldLock(path, O_RDWR, &holder, &inode));
 
   testsupport::RunResult r;
   std::thread run([&] { r = Tool({"show", "--json", image_}); });
-  int polls = 0;
-  while (!SomeoneWaitsForALockOn(st.st_ino) && ++polls < 5000) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_LT(polls, 5000) << "show never waited for the lock";
+  EXPECT_TRUE(RunWaitsForTheLock(inode)) << "show never waited for the lock";
   EXPECT_EQ(pwrite(holder, full.data() + 100, full.size() - 100, 100),
             static_cast<ssize_t>(full.size() - 100));
   close(holder);

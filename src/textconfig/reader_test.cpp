@@ -120,12 +120,11 @@ TEST_F(TextLookupTest, ValueRuleAndSizes) {
       {"quotes and backslashes kept", "K = \"a\\b\"\n", "K", 80, "d", 1, "\"a\\b\""},
       {"high bytes kept", "K = \xE4\xF6\xFF\n", "K", 80, "d", 1, "\xE4\xF6\xFF"},
       {"zero byte ends the value", std::string("K = ab\0cd\n", 10), "K", 80, "d", 1, "ab"},
-      {"value up to the line's 255th character", "K = " + std::string(300, 'v') + "\n", "K", 255,
-       "d", 1, nullptr},
   };
-  // The last case is checked apart: its value is the first read's remainder.
-  CheckCasesIn(cases, sizeof(cases) / sizeof(cases[0]) - 1);
-  Answer got = Lookup(cases[10].content, "K", 255, "d");
+  CHECK_CASES(cases);
+  // The value goes up to the line's 255th character, the end of the first
+  // read: what the line holds beyond it is not the value's.
+  Answer got = Lookup("K = " + std::string(300, 'v') + "\n", "K", 255, "d");
   EXPECT_EQ(got.result, 1);
   EXPECT_EQ(got.dest, std::string(251, 'v'));
 }
