@@ -8,18 +8,16 @@
 #include "image/fields.h"
 #include "merge/field_text.h"
 #include "messages/texts.h"
+#include "textconfig/key_pass.h"
 #include "textconfig/reader.h"
 
 namespace merge {
 namespace {
 
-using textconfig::GetProfileNumber;
-using textconfig::GetProfileText;
+using textconfig::FoundKey;
 using textconfig::kNoValue;
 using textconfig::kValueCopied;
 using textconfig::Source;
-
-constexpr char kWholeFile[] = "";
 
 constexpr std::size_t MaxFieldWidth() {
   std::size_t widest = 0;
@@ -27,10 +25,24 @@ constexpr std::size_t MaxFieldWidth() {
   return widest;
 }
 
+// Every key as the reader looks it up, in the table's order; a number with
+// the reader's own size for numbers.
+struct Queries {
+  constexpr Queries() {
+    for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+      const image::Field& f = image::kFields[i];
+      keys[i] = {f.key, image::IsNumber(f) ? textconfig::kNumberSize : f.lookup_size};
+    }
+  }
+  textconfig::KeyQuery keys[image::kFieldCount] = {};
+};
+constexpr Queries kQueries;
+static_assert(image::kFieldCount <= textconfig::kMaxPassKeys);
+
 // What one key's lookup gave, kept until the observer has been told.
 struct Lookup {
   int result = kNoValue;
-  textconfig::LookupTrace trace;
+  std::uint32_t line_number = 0;
   char value[image::kValueBufferSize] = "";
   const char* text = value;  // the value as the reader gave it
   bool kept_default = false;
@@ -45,18 +57,17 @@ void Print(const messages::MessageStyle* style, const char* prefix, const char* 
   std::fprintf(style->out, format, argument);
 }
 
-// Callsign, alias and path keys look their value up into the one buffer,
-// with the field's text form as the default.
-int LookUp(const image::Field& f, const char* default_text, const Source& source, Lookup& got) {
-  got.result =
-      GetProfileText(kWholeFile, f.key, default_text, got.value, f.lookup_size, source, &got.trace);
+// Callsign, alias and path keys take their value into the one buffer, with
+// the field's text form as the default.
+int LookUp(const FoundKey& found, const char* default_text, Lookup& got) {
+  got.result = textconfig::TakeText(found, default_text, got.value);
   return got.result;
 }
 
 void MergeCallsign(const image::Field& f, std::uint8_t* field, callsign::Callsign& record,
-                   const char* default_text, const Source& source, Lookup& got) {
+                   const char* default_text, const FoundKey& found, Lookup& got) {
   record.Load(field);
-  if (LookUp(f, default_text, source, got) != kNoValue) {
+  if (LookUp(found, default_text, got) != kNoValue) {
     // A refused value still replaces what Parse managed to set; images in
     // use were written that way.
     record.Parse(got.value);
@@ -67,17 +78,17 @@ void MergeCallsign(const image::Field& f, std::uint8_t* field, callsign::Callsig
 // The alias takes what is left of the callsign's record, so that an empty
 // alias value becomes the callsign's six characters.
 void MergeAlias(const image::Field& f, std::uint8_t* field, callsign::Callsign& record,
-                const char* default_text, const Source& source, Lookup& got) {
-  if (LookUp(f, default_text, source, got) != kNoValue) {
+                const char* default_text, const FoundKey& found, Lookup& got) {
+  if (LookUp(found, default_text, got) != kNoValue) {
     record.Parse(got.value);
     record.Store(field, f.width);
   }
 }
 
 // False when the value held no entry at all, which stops the merge.
-bool MergePath(const image::Field& f, std::uint8_t* field, const char* default_text,
-               const Source& source, const messages::MessageStyle* style, Lookup& got) {
-  if (LookUp(f, default_text, source, got) == kNoValue) return true;
+bool MergePath(std::uint8_t* field, const char* default_text, const FoundKey& found,
+               const messages::MessageStyle* style, Lookup& got) {
+  if (LookUp(found, default_text, got) == kNoValue) return true;
   // The list is split in place; the value stays whole for the reports.
   char split[sizeof got.value];
   std::memcpy(split, got.value, std::strlen(got.value) + 1);
@@ -93,11 +104,11 @@ bool MergePath(const image::Field& f, std::uint8_t* field, const char* default_t
 }
 
 // A number's lookup size is the reader's own for every number.
-void MergeNumber(const image::Field& f, image::ConfigBlock& block, const Source& source,
+void MergeNumber(const image::Field& f, image::ConfigBlock& block, const FoundKey& found,
                  Lookup& got) {
   textconfig::NumberText taken;
-  auto value = static_cast<std::uint32_t>(
-      GetProfileNumber(kWholeFile, f.key, image::ReadNumber(block, f), source, taken, &got.trace));
+  auto value =
+      static_cast<std::uint32_t>(textconfig::TakeNumber(found, image::ReadNumber(block, f), taken));
   got.result = taken.result;
   std::memcpy(got.value, taken.text, sizeof taken.text);
   image::WriteNumber(block, f, value);
@@ -105,10 +116,9 @@ void MergeNumber(const image::Field& f, image::ConfigBlock& block, const Source&
 
 // The field is the lookup's destination, and its own text the default.
 void MergeText(const image::Field& f, std::uint8_t* field, const char* default_text,
-               const Source& source, const messages::MessageStyle* style, Lookup& got) {
+               const FoundKey& found, const messages::MessageStyle* style, Lookup& got) {
   auto* text = reinterpret_cast<char*>(field);
-  got.result =
-      GetProfileText(kWholeFile, f.key, default_text, text, f.lookup_size, source, &got.trace);
+  got.result = textconfig::TakeText(found, default_text, text);
   got.text = text;
   got.kept_default = got.result == kNoValue;
   if (got.kept_default && style != nullptr) {
@@ -121,8 +131,15 @@ void MergeText(const image::Field& f, std::uint8_t* field, const char* default_t
 
 int MergeConfiguration(const Source& source, image::ConfigBlock& block,
                        const messages::MessageStyle* style, MergeObserver* observer) {
+  // Every key's line is found first, in one pass; nothing changes when the
+  // source could not be read to its end.
+  FoundKey all[image::kFieldCount];
+  if (textconfig::FindKeys(source, kQueries.keys, image::kFieldCount, all).read_failed) {
+    return kSourceNotRead;
+  }
   callsign::Callsign record;  // carries over from the callsign key to the alias key
   for (const image::Field& f : image::kFields) {
+    const FoundKey& found = all[image::IndexOf(f)];
     std::uint8_t* field = block.bytes + f.offset;
     std::uint8_t before[MaxFieldWidth()];
     if (observer != nullptr) std::memcpy(before, field, f.width);
@@ -132,30 +149,29 @@ int MergeConfiguration(const Source& source, image::ConfigBlock& block,
     bool go_on = true;
     switch (f.kind) {
       case image::FieldKind::kCallsign:
-        MergeCallsign(f, field, record, default_text, source, got);
+        MergeCallsign(f, field, record, default_text, found, got);
         break;
       case image::FieldKind::kAlias:
-        MergeAlias(f, field, record, default_text, source, got);
+        MergeAlias(f, field, record, default_text, found, got);
         break;
       case image::FieldKind::kPath:
-        go_on = MergePath(f, field, default_text, source, style, got);
+        go_on = MergePath(field, default_text, found, style, got);
         break;
       case image::FieldKind::kNumber8:
       case image::FieldKind::kNumber16:
-        MergeNumber(f, block, source, got);
+        MergeNumber(f, block, found, got);
         break;
       case image::FieldKind::kText:
-        MergeText(f, field, default_text, source, style, got);
+        MergeText(f, field, default_text, found, style, got);
         break;
     }
     if (observer != nullptr) {
-      observer->OnKey({&f, got.result, got.trace.line_number,
-                       got.result == kNoValue ? "" : got.text, before, field, !go_on,
-                       got.kept_default});
+      observer->OnKey({&f, got.result, found.line_number, got.result == kNoValue ? "" : got.text,
+                       before, field, !go_on, got.kept_default});
     }
-    if (!go_on) return 1;
+    if (!go_on) return kStoppedAtPath;
   }
-  return 0;
+  return kMerged;
 }
 
 int WarnCallEqualsAlias(const image::ConfigBlock& block, const messages::MessageStyle* style) {

@@ -37,9 +37,15 @@ class MergeObserver {
   virtual void OnKey(const KeyReport& report) = 0;
 };
 
-// 0 when all 51 keys were read (text keys that kept their default included);
-// 1 when a path value without any entry stopped the merge. Messages go out in
-// `style`, or nowhere when it is null.
+inline constexpr int kMerged = 0;
+inline constexpr int kStoppedAtPath = 1;
+inline constexpr int kSourceNotRead = 2;
+
+// kMerged when all 51 keys were read (text keys that kept their default
+// included); kStoppedAtPath when a path value without any entry stopped the
+// merge; kSourceNotRead, with the block unchanged and nothing said, when a
+// read error cut the source short. The source is read once for all keys.
+// Messages go out in `style`, or nowhere when it is null.
 int MergeConfiguration(const textconfig::Source& source, image::ConfigBlock& block,
                        const messages::MessageStyle* style, MergeObserver* observer = nullptr);
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "image/fields.h"
+#include "platform/file.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/temp_dir.h"
+#include "textconfig/line_reader.h"
 
 namespace {
 
@@ -137,6 +139,35 @@ TEST_F(MergeTest, UnreadableFileChangesNothing) {
   EXPECT_EQ(MergeAt(dir_.path()), 0);
   EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, image::kBlockSize), 0);
   EXPECT_EQ(Escaped(messages_), Escaped(kUseDefaults));
+}
+
+int g_reads = 0;
+bool FailSecondRead(platform::Op op) { return op == platform::Op::kRead && ++g_reads == 2; }
+
+// All keys are found before any is stored: a file cut short by a read error
+// leaves every field, the ones it had set included, and prints nothing.
+TEST_F(MergeTest, ReadErrorChangesNothing) {
+  std::string config = "TxDelay = 5\n" + kTextsSet;
+  while (config.size() < 3 * textconfig::kChunkSize) config += "// filler\n";
+  g_reads = 0;
+  platform::SetFaultHook(&FailSecondRead);
+  int result = Merge(config + "Frack = 9\n");
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(result, merge::kSourceNotRead);
+  EXPECT_EQ(g_reads, 2);
+  EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, image::kBlockSize), 0);
+  EXPECT_EQ(Escaped(messages_), "");
+}
+
+// A line without "=" belongs to every key whose name begins it.
+TEST_F(MergeTest, OneLineDecidesEachKeyThatBeginsIt) {
+  Recorder seen;
+  EXPECT_EQ(MergeFromMemory("TALVENCallSubstitution 5\nTalvenCall = X1\n" + kTextsSet, &seen), 0);
+  ASSERT_NE(seen.Find("TalvenCall"), nullptr);
+  EXPECT_EQ(seen.Find("TalvenCall")->line, 1u);
+  EXPECT_EQ(seen.Find("TalvenCall")->value, "Substitution 5");
+  EXPECT_EQ(Bytes("TalvenCall").substr(0, 8), std::string("SUBSTI`\0", 8));
+  EXPECT_EQ(Bytes("TALVENCallSubstitution"), std::string("\x05\x00", 2));
 }
 
 TEST_F(MergeTest, PathWithoutEntriesStopsTheMerge) {

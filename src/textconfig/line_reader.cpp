@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "textconfig/encoding.h"
 
 namespace textconfig {
 
@@ -35,6 +36,9 @@ bool LineReader::Open(const Source& source) {
     Close();
     return false;
   }
+  // The mark that some editors put first is no part of the first line: it
+  // would hide the first key. Its bytes still count as taken.
+  pos_ = MarkSizeOf(EncodingOf(buffer_, len_));
   return true;
 }
 

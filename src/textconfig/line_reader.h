@@ -3,7 +3,8 @@
 // 0x1A ends the file. Works through a fixed buffer of its own so that the
 // many lookups of one run neither allocate nor pay for a locked stream.
 // Bytes in memory pass through the same buffer, a chunk at a time as a read
-// would bring them, so that one code path holds every rule for both.
+// would bring them, so that one code path holds every rule for both. A UTF-8
+// byte-order mark at the very start is passed over.
 #ifndef PERGOLT_TEXTCONFIG_LINE_READER_H_
 #define PERGOLT_TEXTCONFIG_LINE_READER_H_
 
@@ -86,6 +87,8 @@ class LineReader {
   // Whether a byte 0x1A ended the file, and how many bytes were taken
   // before it.
   bool ended_by_eof_byte() const { return eof_byte_; }
+  // Whether a read error, rather than the file's end, ended the lines.
+  bool read_failed() const { return read_error_; }
   std::uint64_t bytes_taken() const { return taken_ - (len_ - pos_); }
 
  private:

@@ -72,6 +72,13 @@ TEST(LineReaderTest, TextModeRules) {
       {"cr then 0x1a", "a\r\x1A", {{"a", 1}}},
       {"zero byte ends the text", std::string("ab\0cd\nef\n", 9), {{"ab", 1}, {"ef", 2}}},
       {"zero byte behind cr", std::string("ab\r\0x\n", 6), {{"ab", 1}}},
+      {"utf-8 mark passed over", "\xEF\xBB\xBFK = 1\n", {{"K = 1", 1}}},
+      {"only a mark", "\xEF\xBB\xBF", {}},
+      {"a mark of its own line", "\xEF\xBB\xBF\nK\n", {{"", 1}, {"K", 2}}},
+      {"only the first mark", "\xEF\xBB\xBF\xEF\xBB\xBFK\n", {{"\xEF\xBB\xBFK", 1}}},
+      {"a mark later is text", "K\n\xEF\xBB\xBFJ\n", {{"K", 1}, {"\xEF\xBB\xBFJ", 2}}},
+      {"cut short, no mark", "\xEF\xBBK\n", {{"\xEF\xBBK", 1}}},
+      {"utf-16 is left as it is", std::string("\xFF\xFEK\0\n\0", 6), {{"\xFF\xFEK", 1}, {"", 2}}},
   };
   for (const auto& c : cases) {
     auto got = ReadAll(c.bytes);
@@ -161,6 +168,14 @@ TEST(LineReaderTest, MemoryIsTakenInChunksAsAFileIs) {
   // An empty span opens and holds no line, a null one included.
   ASSERT_TRUE(reader.Open(textconfig::Source::Memory(nullptr, 0)));
   EXPECT_EQ(reader.ReadLine(spare), nullptr);
+  // A mark passed over is still a part of the file's bytes.
+  const char marked[] =
+      "\xEF\xBB\xBF"
+      "a\x1A";
+  ASSERT_TRUE(reader.Open(textconfig::Source::Memory(marked, 5)));
+  EXPECT_STREQ(reader.ReadLine(spare), "a");
+  EXPECT_EQ(reader.ReadLine(spare), nullptr);
+  EXPECT_EQ(reader.bytes_taken(), 4u);
 }
 
 TEST(LineReaderTest, DirectoryAndMissingFileDoNotOpen) {

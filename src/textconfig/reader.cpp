@@ -31,20 +31,6 @@ const char* FindTextBefore(const char* begin, const char* end, const char* word)
   return nullptr;
 }
 
-// Copies `text` into `dest` when it fits in `size` characters; the two may
-// overlap, and are the same buffer when the merge passes a field as both.
-bool CopyIfFits(char* dest, const char* text, unsigned size) {
-  std::size_t n = std::strlen(text);
-  if (n > size) return false;
-  std::memmove(dest, text, n + 1);
-  return true;
-}
-
-const char* SkipBlanks(const char* cursor) {
-  while (ascii::IsBlank(*cursor)) ++cursor;
-  return cursor;
-}
-
 // Where a comment starts after other text on a line whose text is `text`:
 // the first "//" or "/*" outside double quotes and before any backslash.
 // Null when there is none.
@@ -62,6 +48,13 @@ const char* FindCommentStart(const char* text) {
 }
 
 }  // namespace
+
+bool CopyIfFits(char* dest, const char* text, unsigned size) {
+  std::size_t n = std::strlen(text);
+  if (n > size) return false;
+  std::memmove(dest, text, n + 1);
+  return true;
+}
 
 bool SkipBlockComment(LineReader& file, PassedLine each, void* context) {
   char spare[kLineBufferSize];
@@ -89,10 +82,6 @@ bool MatchName(const char* text, const char* name, const char* end) {
          ascii::EqualIgnoringCase(text, name, name_len);
 }
 
-namespace {
-
-// ShapeOf for a line whose text, after its leading blanks, runs from `text`
-// to `end`.
 LineShape ShapeOfText(const char* text, const char* end) {
   LineShape shape{LineKind::kKey, text, end, nullptr, false};
   if (*text == '\0') {
@@ -115,8 +104,6 @@ LineShape ShapeOfText(const char* text, const char* end) {
   return shape;
 }
 
-}  // namespace
-
 LineShape ShapeOf(const char* line) {
   const char* text = SkipBlanks(line);
   return ShapeOfText(text, text + std::strlen(text));
@@ -134,10 +121,7 @@ inline bool PassesOver(const char* line, std::size_t length, std::size_t slash_o
   const char* end = line + length;
   if (text == end || (text[0] == '/' && text[1] == '/')) return true;
   if (first == '\0' || ascii::ToUpper(*text) == first) return false;
-  for (const char* p = line + slash_offset; p + 1 < end; ++p) {
-    if (p[0] == '/' && p[1] == '*') return false;
-  }
-  return true;
+  return !HoldsCommentOpening(line, length, slash_offset);
 }
 
 // 1 when the line, of `length` characters, is the line of `name`. Passes over
@@ -163,8 +147,8 @@ char* FindLine(char (&spare)[kLineBufferSize], const char* name, LineReader& fil
   return nullptr;
 }
 
-// Takes the value behind `key` in its line into `dest`: 1, -1 (empty) or 0
-// (too long, or the key is not in the line).
+}  // namespace
+
 int ExtractValue(const char* key, const char* line, char* dest, unsigned size) {
   const char* value = FindText(line, key);
   if (value == nullptr) return kNoValue;
@@ -187,7 +171,14 @@ int ExtractValue(const char* key, const char* line, char* dest, unsigned size) {
   return kValueCopied;
 }
 
-}  // namespace
+int SettleValue(int result, const char* default_text, char* dest, unsigned size) {
+  if (result == kEmptyValue) {
+    dest[0] = '\0';
+  } else if (result == kNoValue && !CopyIfFits(dest, default_text, size)) {
+    dest[0] = '\0';
+  }
+  return result;
+}
 
 int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
                    unsigned size, const Source& source, LookupTrace* trace) {
@@ -214,13 +205,7 @@ int GetProfileText(const char* section, const char* key, const char* default_tex
     return kNoValue;
   }
   if (trace != nullptr) trace->line_number = file.line_number();
-  int result = ExtractValue(key, line, dest, size);
-  if (result == kEmptyValue) {
-    dest[0] = '\0';
-  } else if (result == kNoValue && !CopyIfFits(dest, default_text, size)) {
-    dest[0] = '\0';
-  }
-  return result;
+  return SettleValue(ExtractValue(key, line, dest, size), default_text, dest, size);
 }
 
 int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,

@@ -1,7 +1,9 @@
 // Lookups over bytes in memory and over the same bytes in a file must agree
-// in everything: result, deciding line and every byte of the destination.
-// Random texts, large enough to cross the reader's chunks, mix every kind
-// of line the format knows with the bytes the text mode treats specially.
+// in everything: result, deciding line and every byte of the destination;
+// and the one pass for many keys must give, key by key, what each key's own
+// lookup gives. Random texts, large enough to cross the reader's chunks, mix
+// every kind of line the format knows with the bytes the text mode treats
+// specially and with lines cut at the 255-character pieces.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "testsupport/temp_dir.h"
+#include "textconfig/key_pass.h"
 #include "textconfig/reader.h"
 #include "textconfig/walk.h"
 
@@ -38,7 +41,7 @@ class TextMaker {
   // lines that decide lookups lie all over it, beyond the first chunk too.
   // A 0x1A, when there is one, stands in the second half.
   std::string Make(std::size_t size) {
-    std::string text;
+    std::string text = Chance(6) ? "\xEF\xBB\xBF" : "";
     while (text.size() < size) text += Line(text.size() * kKeys / size);
     if (Chance(3)) text.insert(text.size() / 2 + Below(text.size() / 2), 1, '\x1A');
     return text;
@@ -80,7 +83,7 @@ class TextMaker {
 
   std::string Line(std::size_t near_key) {
     std::string line(Chance(4) ? Below(4) : 0, Chance(2) ? ' ' : '\t');
-    switch (Below(12)) {
+    switch (Below(13)) {
       case 0:
         line += "// a comment line";
         break;
@@ -102,18 +105,27 @@ class TextMaker {
       case 6:
         line += "*/ stray";
         break;
-      default: {
-        std::size_t k = Chance(40) ? Below(kKeys) : near_key + Below(3);
-        std::string key = KeyName(k % kKeys);
-        if (Chance(3)) {
-          for (char& c : key) c = static_cast<char>(c ^ 0x20 * (c >= 'A' && c <= 'z'));
-        }
-        static const char* const kSeparators[] = {" = ", "=", " ", "", " == "};
-        line += key + kSeparators[Below(std::size(kSeparators))] + Value();
-      }
+      case 7:
+        // A key line that starts, or ends, near where a piece of 255 ends.
+        line += std::string(kPiece - 3 + Below(6), Chance(2) ? 'x' : ' ') + KeyLine(near_key);
+        break;
+      default:
+        line += KeyLine(near_key);
     }
     return line + End();
   }
+
+  std::string KeyLine(std::size_t near_key) {
+    std::size_t k = Chance(40) ? Below(kKeys) : near_key + Below(3);
+    std::string key = KeyName(k % kKeys);
+    if (Chance(3)) {
+      for (char& c : key) c = static_cast<char>(c ^ 0x20 * (c >= 'A' && c <= 'z'));
+    }
+    static const char* const kSeparators[] = {" = ", "=", " ", "", " == "};
+    return key + kSeparators[Below(std::size(kSeparators))] + Value();
+  }
+
+  static constexpr std::size_t kPiece = 255;
 
   std::mt19937 random_;
 };
@@ -125,18 +137,29 @@ struct Answer {
   bool operator==(const Answer&) const = default;
 };
 
+// A lookup's destination, guarded behind its end, and its default: a text of
+// its own, or what the destination holds, as the merge passes a field.
+struct Destination {
+  Destination(const Destination&) = delete;
+  explicit Destination(bool default_in_dest) {
+    std::memset(dest, kGuard, sizeof dest);
+    if (default_in_dest) {
+      std::memcpy(dest, "old", 4);
+      default_text = dest;
+    }
+  }
+  std::string Bytes() const { return std::string(dest, sizeof dest); }
+  char dest[kDestBytes];
+  const char* default_text = "DEF";
+};
+
 Answer LookUp(const Source& source, const char* section, const char* key, unsigned size,
               bool default_in_dest) {
-  char dest[kDestBytes];
-  std::memset(dest, kGuard, sizeof dest);
-  const char* default_text = "DEF";
-  if (default_in_dest) {
-    std::memcpy(dest, "old", 4);
-    default_text = dest;
-  }
+  Destination d(default_in_dest);
   textconfig::LookupTrace trace;
-  int result = textconfig::GetProfileText(section, key, default_text, dest, size, source, &trace);
-  return {result, trace.line_number, std::string(dest, sizeof dest)};
+  int result =
+      textconfig::GetProfileText(section, key, d.default_text, d.dest, size, source, &trace);
+  return {result, trace.line_number, d.Bytes()};
 }
 
 // The physical line `number` of `text`, for a failure's message.
@@ -203,6 +226,57 @@ TEST(ReaderPropertyTest, MemoryAndFileGiveTheSameLookups) {
     EXPECT_EQ(memory_end.unclosed_comment_from, file_end.unclosed_comment_from) << "seed " << seed;
     EXPECT_EQ(memory_end.eof_byte, file_end.eof_byte) << "seed " << seed;
     EXPECT_EQ(memory_end.bytes_before_eof_byte, file_end.bytes_before_eof_byte) << "seed " << seed;
+  }
+}
+
+// Every key of the list at once, some with the empty name and one that no
+// line holds, each with a size of its own, against each key's own lookup;
+// over memory and streamed from the file.
+TEST(ReaderPropertyTest, OnePassFindsWhatEachLookupFinds) {
+  static const unsigned kSizes[] = {0, 3, 5, 70, 80, 255, 256};
+  testsupport::TempDir dir;
+  const std::string path = dir.File("random.cfg");
+  std::vector<std::string> keys = {"", "Absent"};
+  for (std::size_t k = 0; k < kKeys; ++k) keys.push_back(KeyName(k));
+  ASSERT_LE(keys.size(), textconfig::kMaxPassKeys);
+  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+    TextMaker maker(seed + 100);
+    const std::size_t size = (seed % 2 == 0 ? 65536 : 131072) - 2048 + seed * 257;
+    const std::string text = maker.Make(size);
+    testsupport::WriteFile(path, text);
+    const Source sources[] = {Source::Memory(text.data(), text.size()), Source::File(path.c_str())};
+    std::mt19937 pick(seed);
+    std::vector<textconfig::KeyQuery> texts, numbers;
+    for (const std::string& key : keys) {
+      texts.push_back({key.c_str(), kSizes[pick() % std::size(kSizes)]});
+      numbers.push_back({key.c_str(), textconfig::kNumberSize});
+    }
+    std::vector<textconfig::FoundKey> found(keys.size()), found_numbers(keys.size());
+    for (const Source& source : sources) {
+      const auto end = textconfig::FindKeys(source, texts.data(), texts.size(), found.data());
+      EXPECT_TRUE(end.opened && !end.read_failed);
+      textconfig::FindKeys(source, numbers.data(), numbers.size(), found_numbers.data());
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const bool default_in_dest = pick() % 2 == 0;
+        Answer alone = LookUp(source, "", keys[k].c_str(), texts[k].size, default_in_dest);
+        Destination d(default_in_dest);
+        int result = textconfig::TakeText(found[k], d.default_text, d.dest);
+        const std::string where = "seed " + std::to_string(seed) + " key '" + keys[k] + "' size " +
+                                  std::to_string(texts[k].size) + " from " +
+                                  (source.is_file() ? "file" : "memory");
+        EXPECT_EQ(result, alone.result)
+            << where << "; line " << alone.line << ": " << PhysicalLine(text, alone.line);
+        EXPECT_EQ(found[k].line_number, alone.line) << where;
+        EXPECT_EQ(Escaped(d.Bytes()), Escaped(alone.dest)) << where;
+
+        textconfig::NumberText by_pass, by_lookup;
+        EXPECT_EQ(textconfig::TakeNumber(found_numbers[k], 7, by_pass),
+                  textconfig::GetProfileNumber("", keys[k].c_str(), 7, source, by_lookup))
+            << where;
+        EXPECT_EQ(by_pass.result, by_lookup.result) << where;
+        EXPECT_STREQ(by_pass.text, by_lookup.text) << where;
+      }
+    }
   }
 }
 
