@@ -16,6 +16,9 @@ inline constexpr char kBadSignature[] =
     "File signature doesn't match!\nVersion %s expected.";     // the firmware's version
 inline constexpr char kFileNotRead[] = "Reading file %s.";     // the image or configuration
 inline constexpr char kFileNotWritten[] = "Writing file %s.";  // the image
+// The configuration's, each with its name.
+inline constexpr char kFileTooLarge[] = "File %s is larger than 64 MiB.";
+inline constexpr char kFileIsUtf16[] = "File %s is UTF-16: save it as plain text.";
 
 }  // namespace messages
 

@@ -1,5 +1,6 @@
 #include "pergolt/driver.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
@@ -9,6 +10,7 @@
 #include "merge/merge.h"
 #include "messages/texts.h"
 #include "platform/file.h"
+#include "textconfig/snapshot.h"
 
 namespace pergolt {
 namespace {
@@ -65,42 +67,79 @@ int RunPergolt(int argc, const char* const* argv) {
   return RunSteps(image, config, messages::ConsoleStyle());
 }
 
-int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
-  return RunSteps(image, textconfig::Source::File(config), config, &style);
+namespace {
+
+// Prints a failure in `style`, if any, and gives its result.
+int Fail(const messages::MessageStyle* style, int result, const char* format,
+         const char* argument) {
+  if (style == nullptr) return result;
+  std::fputs(style->error, style->out);
+  std::fprintf(style->out, format, argument);
+  std::fputs(style->after_driver, style->out);
+  return result;
 }
 
-int RunSteps(const char* image, const textconfig::Source& config_source, const char* config,
-             const messages::MessageStyle* style, merge::MergeObserver* observer) {
-  auto fail = [&](int result, const char* format, const char* argument) {
-    if (style == nullptr) return result;
-    std::fputs(style->error, style->out);
-    std::fprintf(style->out, format, argument);
-    std::fputs(style->after_driver, style->out);
-    return result;
-  };
-  for (const char* name : {image, config}) {
-    if (name == config && !config_source.is_file()) break;
-    if (!platform::PathExists(name)) {
-      return fail(kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
-    }
-  }
+// What stops a run before the image is opened when the configuration was
+// read, but not as text pergolt can use.
+const char* ConfigurationFault(textconfig::Snapshot::Taken taken, textconfig::Encoding encoding) {
+  static_assert(textconfig::kMaxSnapshotBytes == std::size_t{64} << 20, "as kFileTooLarge says");
+  using Taken = textconfig::Snapshot::Taken;
+  if (taken == Taken::kReadFailed) return messages::kFileNotRead;
+  if (taken == Taken::kTooLarge) return messages::kFileTooLarge;
+  if (encoding == textconfig::Encoding::kUtf16) return messages::kFileIsUtf16;
+  return nullptr;
+}
+
+// The steps on the image, from the signature check to the store.
+int RunImageSteps(const char* image, const textconfig::Source& config_source, const char* config,
+                  const messages::MessageStyle* style, merge::MergeObserver* observer) {
   // One file from the check to the store, held open and locked throughout,
   // so that the store writes the very file that was checked and loaded.
   image::ImageFile file;
   if (!file.Open(image) || image::CheckImageSignature(file) != 0) {
-    return fail(kSignatureMismatch, messages::kBadSignature, kVersionText);
+    return Fail(style, kSignatureMismatch, messages::kBadSignature, kVersionText);
   }
   if (image::LoadConfigBlock(file, image::TheConfigBlock()) != 0) {
-    return fail(kImageNotRead, messages::kFileNotRead, image);
+    return Fail(style, kImageNotRead, messages::kFileNotRead, image);
   }
   if (merge::MergeConfiguration(config_source, image::TheConfigBlock(), style, observer) != 0) {
-    return fail(kMergeFailed, messages::kFileNotRead, config);
+    return Fail(style, kMergeFailed, messages::kFileNotRead, config);
   }
   merge::WarnCallEqualsAlias(image::TheConfigBlock(), style);
   if (image::StoreConfigBlock(image, file, image::TheConfigBlock()) != 0) {
-    return fail(kImageNotWritten, messages::kFileNotWritten, image);
+    return Fail(style, kImageNotWritten, messages::kFileNotWritten, image);
   }
   return kSuccess;
+}
+
+}  // namespace
+
+int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
+  for (const char* name : {image, config}) {
+    if (!platform::PathExists(name)) {
+      return Fail(&style, kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
+    }
+  }
+  // The configuration is read once, whole, before the image is locked: a
+  // pipe then applies in full, and an input that is slow to come holds up
+  // no other run on the image.
+  textconfig::Snapshot snapshot;
+  const textconfig::Snapshot::Taken taken = snapshot.Take(config);
+  if (const char* fault = ConfigurationFault(taken, snapshot.encoding())) {
+    return Fail(&style, kMergeFailed, fault, config);
+  }
+  return RunImageSteps(image, snapshot.source(), config, &style, nullptr);
+}
+
+int RunSteps(const char* image, const textconfig::Source& config_source, const char* config,
+             const messages::MessageStyle* style, merge::MergeObserver* observer) {
+  for (const char* name : {image, config}) {
+    if (name == config && !config_source.is_file()) break;
+    if (!platform::PathExists(name)) {
+      return Fail(style, kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
+    }
+  }
+  return RunImageSteps(image, config_source, config, style, observer);
 }
 
 }  // namespace pergolt

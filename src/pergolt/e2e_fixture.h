@@ -155,6 +155,16 @@ class PergoltTest : public ::testing::Test {
     return result;
   }
 
+  // A name relative to the folder for an absolute path, since "/..." would
+  // be an option.
+  std::string Relative(const std::string& absolute) const {
+    std::string up;
+    for (char c : dir_.path()) {
+      if (c == '/') up += "../";
+    }
+    return up + absolute.substr(1);
+  }
+
   // Options that make root act as an ordinary user, for cases of rights.
   static testsupport::RunOptions AsOrdinaryUser() {
     testsupport::RunOptions options;

@@ -27,17 +27,7 @@ std::string MergedInMemory(const std::string& image, const std::string& config_p
   return out;
 }
 
-class HostileTest : public PergoltTest {
- protected:
-  // A relative name for an absolute path, since "/..." would be an option.
-  std::string Relative(const std::string& absolute) {
-    std::string up;
-    for (char c : dir_.path()) {
-      if (c == '/') up += "../";
-    }
-    return up + absolute.substr(1);
-  }
-};
+using HostileTest = PergoltTest;
 
 TEST_F(HostileTest, HostileConfigurations) {
   std::mt19937 random(1221);

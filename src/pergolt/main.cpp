@@ -8,6 +8,11 @@ int main(int argc, char** argv) {
   // kill the run half way through the block.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+  // A reader of the messages that went away must not end the run between
+  // its steps: the status then says what happened to the image.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   // The result leaves main unchanged on every platform: a POSIX shell sees
   // the low eight bits, so -1 reads as 255 there, while Windows keeps all 32
   // and %ERRORLEVEL% reads -1, as users of the firmware's tools expect.

@@ -30,8 +30,8 @@ struct Moment {
 
 const Moment kMoments[] = {
     {"after the check", platform::Op::kSeek, 2, false},
-    {"after the load", platform::Op::kOpenRead, 2, false},  // the merge's first
-    {"after the merge", platform::Op::kOpenUpdate, 1, false},
+    // The merge reads the configuration read before the image was opened.
+    {"after the load and the merge", platform::Op::kOpenUpdate, 1, false},
     {"after the store opened the image", platform::Op::kIdentify, 2, true},
 };
 

@@ -63,7 +63,12 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
 
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(out_pipe[1], 1);
+    int gone[2] = {-1, -1};
+    if (options.output_reader_gone && (pipe(gone) != 0 || close(gone[0]) != 0)) {
+      ChildFail("pipe failed\n");
+    }
+    dup2(options.output_reader_gone ? gone[1] : out_pipe[1], 1);
+    if (options.output_reader_gone) close(gone[1]);
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(out_pipe[1]);
@@ -73,9 +78,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
       ChildFail("chdir failed\n");
     }
     // The child gets the default action, whatever this process inherited: a
-    // runner that ignores SIGXFSZ (as Python does) would otherwise hide a
-    // program that a file-size limit kills half way through a write.
+    // runner that ignores SIGXFSZ and SIGPIPE (as Python does) would
+    // otherwise hide a program that a file-size limit or a closed pipe
+    // kills half way through its work.
     signal(SIGXFSZ, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
     if (options.file_size_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
