@@ -123,7 +123,7 @@ int RunApply(const Args& args) {
   // pergolt's order: the image, then the configuration.
   if (!FindImage(image) || !FindConfiguration(config)) return pergolt::kUsageOrMissingFile;
   Configuration snapshot;
-  if (!ReadConfiguration(config, snapshot)) return kNoInput;
+  if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return kNoInput;
 
   // What the steps will check first decides whether a backup is worth
   // making; a run that fails there reports it in pergolt's words.

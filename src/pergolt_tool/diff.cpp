@@ -123,7 +123,7 @@ int RunDiff(const Args& args) {
   Preview preview;
   Configuration snapshot;
   if (!ReadImage(image, before, &preview.length, args.base)) return 2;
-  if (!ReadConfiguration(config, snapshot)) return 2;
+  if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return 2;
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
   bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;

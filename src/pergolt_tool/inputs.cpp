@@ -8,6 +8,7 @@
 #include "pergolt_tool/load_image.h"
 #include "platform/file.h"
 #include "platform/read_whole.h"
+#include "textconfig/encoding.h"
 
 namespace pergolt_tool {
 
@@ -102,13 +103,21 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   return true;
 }
 
+namespace {
+
+std::string ShownName(const std::string& name) {
+  return name == "-" ? std::string("standard input") : name;
+}
+
+}  // namespace
+
 bool ReadConfiguration(const std::string& name, Configuration& config) {
   config.name = name;
   if (!FindConfiguration(name)) return false;
   int error = name == "-" ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
                           : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
   if (error == 0) return true;
-  std::string shown = name == "-" ? std::string("standard input") : name;
+  std::string shown = ShownName(name);
   if (error == EFBIG) {
     Error("configuration file " + shown + " is larger than " +
           std::to_string(kMaxConfigBytes >> 20) + " MiB; nothing done");
@@ -116,6 +125,17 @@ bool ReadConfiguration(const std::string& name, Configuration& config) {
     Error(WithReason("cannot read configuration file " + shown, error));
   }
   return false;
+}
+
+bool RefuseUtf16(const Configuration& config) {
+  // A UTF-8 mark is passed over by the reader; UTF-16 it cannot read.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(config.bytes.data());
+  if (textconfig::EncodingOf(bytes, config.bytes.size()) != textconfig::Encoding::kUtf16) {
+    return false;
+  }
+  Error("configuration file " + ShownName(config.name) +
+        " is UTF-16: save it as plain text; nothing done");
+  return true;
 }
 
 void WarnIfShort(const std::string& image, std::int64_t length) {

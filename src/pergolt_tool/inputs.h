@@ -52,6 +52,10 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
 // than kMaxConfigBytes.
 bool ReadConfiguration(const std::string& name, Configuration& config);
 
+// True after an error message when the configuration is UTF-16, which
+// pergolt refuses, for the commands that would run it as pergolt does.
+bool RefuseUtf16(const Configuration& config);
+
 // Warns when the image ends before the block does, which pergolt's store
 // lengthens; `length` as the image has it now.
 void WarnIfShort(const std::string& image, std::int64_t length);
