@@ -8,6 +8,7 @@
 
 #include "image/fields.h"
 #include "platform/file.h"
+#include "testsupport/fault.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/temp_dir.h"
 #include "textconfig/line_reader.h"
@@ -141,20 +142,18 @@ TEST_F(MergeTest, UnreadableFileChangesNothing) {
   EXPECT_EQ(Escaped(messages_), Escaped(kUseDefaults));
 }
 
-int g_reads = 0;
-bool FailSecondRead(platform::Op op) { return op == platform::Op::kRead && ++g_reads == 2; }
-
 // All keys are found before any is stored: a file cut short by a read error
 // leaves every field, the ones it had set included, and prints nothing.
 TEST_F(MergeTest, ReadErrorChangesNothing) {
   std::string config = "TxDelay = 5\n" + kTextsSet;
   while (config.size() < 3 * textconfig::kChunkSize) config += "// filler\n";
-  g_reads = 0;
-  platform::SetFaultHook(&FailSecondRead);
-  int result = Merge(config + "Frack = 9\n");
-  platform::SetFaultHook(nullptr);
+  int result;
+  {
+    testsupport::Fault fail_second_read(platform::Op::kRead, 2);
+    result = Merge(config + "Frack = 9\n");
+    EXPECT_EQ(testsupport::Fault::seen(), 2);
+  }
   EXPECT_EQ(result, merge::kSourceNotRead);
-  EXPECT_EQ(g_reads, 2);
   EXPECT_EQ(std::memcmp(block_.bytes, original_.bytes, image::kBlockSize), 0);
   EXPECT_EQ(Escaped(messages_), "");
 }

@@ -70,7 +70,7 @@ TEST_F(ConfigInputTest, PipeAppliesEveryKey) {
   const std::string image = ReadFile(dir_.File(image_));
   EXPECT_EQ(GetField(image, "DigipeaterCallsign"), "AB9ZZ \x66");
   EXPECT_EQ(GetField(image, "TxDelay"), "\x29");
-  EXPECT_EQ(GetField(image, "SysopPassword").substr(0, 3), std::string("pw\0", 3));
+  EXPECT_EQ(GetField(image, "Beacon3Text").substr(0, 5), std::string("last\0", 5));
 }
 
 TEST_F(ConfigInputTest, EndlessInputEndsAtTheLimit) {
