@@ -1,6 +1,8 @@
 #include "image/fields.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ascii/ascii.h"
 
@@ -30,6 +32,67 @@ const char* FieldKindName(FieldKind kind) {
       return "text";
   }
   return "?";
+}
+
+const char* GroupName(FieldGroup group) {
+  for (const Group& g : kGroups) {
+    if (g.group == group) return g.name;
+  }
+  return "?";
+}
+
+const char* CountWord(unsigned n, char (&text)[kLimitTextSize]) {
+  static const char* const kWords[] = {"no",    "one",   "two",  "three", "four",   "five",  "six",
+                                       "seven", "eight", "nine", "ten",   "eleven", "twelve"};
+  if (n < std::size(kWords)) return kWords[n];
+  std::snprintf(text, sizeof text, "%u", n);
+  return text;
+}
+
+const char* OrdinalWord(unsigned n, char (&text)[kLimitTextSize]) {
+  static const char* const kWords[] = {"zeroth", "first",    "second",  "third",  "fourth",
+                                       "fifth",  "sixth",    "seventh", "eighth", "ninth",
+                                       "tenth",  "eleventh", "twelfth"};
+  if (n < std::size(kWords)) return kWords[n];
+  unsigned last = n % 10;
+  bool teen = n % 100 >= 11 && n % 100 <= 13;
+  const char* suffix = teen || last == 0 || last > 3 ? "th"
+                       : last == 1                   ? "st"
+                       : last == 2                   ? "nd"
+                                                     : "rd";
+  std::snprintf(text, sizeof text, "%u%s", n, suffix);
+  return text;
+}
+
+const char* NumberRange(const Field& f, char (&text)[kLimitTextSize]) {
+  unsigned widest = (1u << (8 * f.width)) - 1;
+  std::snprintf(text, sizeof text, "0 to %u", widest);
+  return text;
+}
+
+const char* LimitText(const Field& f, char (&text)[kLimitTextSize]) {
+  char count[kLimitTextSize];
+  const char* chars = CountWord(callsign::kCallsignChars, count);
+  switch (f.kind) {
+    case FieldKind::kCallsign:
+      std::snprintf(text, sizeof text, "up to %s characters, and an SSID of 0 to %u after a hyphen",
+                    chars, unsigned{callsign::kMaxSsid});
+      break;
+    case FieldKind::kAlias:
+      std::snprintf(text, sizeof text, "up to %s characters; an SSID is dropped", chars);
+      break;
+    case FieldKind::kPath:
+      std::snprintf(text, sizeof text, "up to %s callsigns, separated by commas",
+                    CountWord(callsign::kPathEntries, count));
+      break;
+    case FieldKind::kNumber8:
+    case FieldKind::kNumber16:
+      return NumberRange(f, text);
+    case FieldKind::kText:
+      std::snprintf(text, sizeof text, "up to %u bytes", unsigned{f.lookup_size});
+      break;
+  }
+  return text;
 }
 
 std::uint16_t ReadNumber(const ConfigBlock& block, const Field& f) {

@@ -94,3 +94,76 @@ TEST(FieldsTest, NumbersKeepTheirLowBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words a person reads for each kind, made from the codec's limits.
+TEST(FieldsTest, LimitsInWords) {
+  static const struct {
+    const char* key;
+    const char* words;
+  } cases[] = {
+      {"DigipeaterCallsign", "up to six characters, and an SSID of 0 to 15 after a hyphen"},
+      {"DigipeaterAlias", "up to six characters; an SSID is dropped"},
+      {"NorthPath", "up to eight callsigns, separated by commas"},
+      {"TxDelay", "0 to 255"},
+      {"Frack", "0 to 65535"},
+      {"SysopPassword", "up to 80 bytes"},
+      {"Beacon3Text", "up to 70 bytes"},
+  };
+  for (const auto& c : cases) {
+    char text[image::kLimitTextSize];
+    EXPECT_STREQ(image::LimitText(*image::FindField(c.key), text), c.words) << c.key;
+  }
+}
+
+TEST(FieldsTest, CountsAndOrdinalsInWords) {
+  static const struct {
+    unsigned n;
+    const char* count;
+    const char* ordinal;
+  } cases[] = {
+      {1, "one", "first"},   {8, "eight", "eighth"}, {12, "twelve", "twelfth"},
+      {13, "13", "13th"},    {21, "21", "21st"},     {22, "22", "22nd"},
+      {23, "23", "23rd"},    {111, "111", "111th"},  {112, "112", "112th"},
+      {101, "101", "101st"},
+  };
+  for (const auto& c : cases) {
+    char text[image::kLimitTextSize];
+    EXPECT_STREQ(image::CountWord(c.n, text), c.count) << c.n;
+    EXPECT_STREQ(image::OrdinalWord(c.n, text), c.ordinal) << c.n;
+  }
+}
+
+// Each beacon's group holds all that is its own, every group is shown with
+// something in it, and no two fields read alike.
+TEST(FieldsTest, GroupsAndLabels) {
+  static const struct {
+    image::FieldGroup group;
+    const char* n;
+  } beacons[] = {{image::FieldGroup::kBeacon1, "1"},
+                 {image::FieldGroup::kBeacon2, "2"},
+                 {image::FieldGroup::kBeacon3, "3"}};
+  for (const auto& b : beacons) {
+    for (const char* part : {"Path", "Text", "Interval", "Offset"}) {
+      std::string key = std::string("Beacon") + b.n + part;
+      EXPECT_EQ(image::FindField(key.c_str())->words.group, b.group) << key;
+    }
+  }
+  for (const image::Group& g : image::kGroups) {
+    int members = 0;
+    for (const image::Field& f : image::kFields) members += f.words.group == g.group;
+    EXPECT_GT(members, 0) << g.name;
+    EXPECT_STREQ(image::GroupName(g.group), g.name);
+  }
+  for (const image::Field& a : image::kFields) {
+    EXPECT_NE(std::strchr(a.words.about, '.'), nullptr) << a.key;
+    for (const image::Field& b : image::kFields) {
+      if (&a == &b) continue;
+      EXPECT_STRNE(a.words.label, b.words.label) << a.key << " " << b.key;
+      EXPECT_STRNE(a.words.about, b.words.about) << a.key << " " << b.key;
+    }
+  }
+}
+
+}  // namespace

@@ -50,12 +50,17 @@ std::string KeyLine(const image::Field& f, const std::string& value) {
   return std::string(f.key) + (on_one_line.empty() ? " =" : " = " + on_one_line);
 }
 
+std::string KeyComment(const image::Field& f) {
+  return std::string("// ") + f.words.label + ": " + f.words.about + " Value: " + LimitText(f) +
+         ".";
+}
+
 std::string ExportText(const image::ConfigBlock& block, const std::string& image_name) {
   std::string text = "// pergolt configuration exported from " + OnOneLine(image_name) +
                      "\n// by pergolt-tool " PERGOLT_VERSION "; pergolt reads it back.\n";
   for (const image::Field& f : image::kFields) {
     std::string line = KeyLine(f, FieldValue(f, block));
-    text += line + "\n";
+    text += "\n" + KeyComment(f) + "\n" + line + "\n";
     // A "/*" in the value that the line leaves open would hide every later
     // key; a line of its own closes it there.
     if (textconfig::ShapeOf(line.c_str()).comment_runs_on) text += "*/\n";

@@ -14,8 +14,12 @@ namespace pergolt_tool {
 // would end the line or the file become '?'.
 std::string KeyLine(const image::Field& f, const std::string& value);
 
-// All 51 keys in the merge's order, one "Key = value" line each, under a
-// header comment naming the image.
+// The comment line above a key in an export: its label, what it is and
+// what its value may be, from the field table.
+std::string KeyComment(const image::Field& f);
+
+// All 51 keys in the merge's order, one "Key = value" line each below its
+// comment, under a header comment naming the image.
 std::string ExportText(const image::ConfigBlock& block, const std::string& image_name);
 
 struct Inexact {

@@ -150,8 +150,13 @@ std::size_t FirstDifference(const image::Field& f, const image::ConfigBlock& a,
 }
 
 std::string NumberRange(const image::Field& f) {
-  unsigned widest = (1u << (8 * f.width)) - 1;
-  return "0 to " + std::to_string(widest);
+  char text[image::kLimitTextSize];
+  return image::NumberRange(f, text);
+}
+
+std::string LimitText(const image::Field& f) {
+  char text[image::kLimitTextSize];
+  return image::LimitText(f, text);
 }
 
 namespace {

@@ -55,6 +55,8 @@ std::size_t FirstDifference(const image::Field& f, const image::ConfigBlock& a,
 
 // The values a number field can hold, "0 to 255" or "0 to 65535".
 std::string NumberRange(const image::Field& f);
+// What any field's value may be, as image::LimitText words it.
+std::string LimitText(const image::Field& f);
 
 // pergolt's error message for `format` (one of messages/texts.h) and
 // `argument` as a report quotes it: in double quotes, without the BEL and

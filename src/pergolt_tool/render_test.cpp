@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "pergolt_tool/export.h"
+#include "testsupport/image_bytes.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -107,6 +109,56 @@ TEST(EmptyCallsignTextTest, NotedExactlyWhenTheExportIsNotExact) {
     EXPECT_EQ(noted, c.noted) << Escaped(c.bytes);
     EXPECT_EQ(inexact, c.noted) << Escaped(c.bytes);
   }
+}
+
+// The lines of `text` that set a key, each with the line above it.
+std::vector<std::pair<std::string, std::string>> KeyLinesWithComments(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::string above;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line[0] != '/' && line[0] != ' ' && line != "*/") {
+      found.emplace_back(above, line);
+    }
+    above = line;
+    start = end + 1;
+  }
+  return found;
+}
+
+// Each key of an export and of the shipped example is read with its label,
+// its sentence and its limits above it, from the field table.
+TEST(KeyCommentTest, EveryKeyLineHasItsCommentAbove) {
+  image::ConfigBlock block =
+      testsupport::BlockOf(testsupport::ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img"));
+  std::string exported = ExportText(block, "x.img");
+  std::string example = testsupport::ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg");
+  EXPECT_NE(exported.find("\n// TX delay: The delay from keying the transmitter to the first data, "
+                          "in the firmware's units. Value: 0 to 255.\nTxDelay = "),
+            std::string::npos)
+      << exported;
+  for (const std::string* text : {&exported, &example}) {
+    auto lines = KeyLinesWithComments(*text);
+    ASSERT_EQ(lines.size(), image::kFieldCount);
+    bool seen[image::kFieldCount] = {};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const image::Field* key =
+          image::FindField(lines[i].second.substr(0, lines[i].second.find(' ')).c_str());
+      ASSERT_NE(key, nullptr) << lines[i].second;
+      const image::Field& f = *key;
+      EXPECT_FALSE(seen[image::IndexOf(f)]) << f.key;
+      seen[image::IndexOf(f)] = true;
+      EXPECT_EQ(lines[i].first, KeyComment(f)) << f.key;
+      // The reader takes a longer line in pieces, the second one a line of
+      // its own.
+      EXPECT_LT(lines[i].first.size(), 255u) << f.key;
+      EXPECT_NE(lines[i].first.find(LimitText(f)), std::string::npos) << f.key;
+      EXPECT_NE(lines[i].first.find(f.words.about), std::string::npos) << f.key;
+    }
+  }
+  EXPECT_TRUE(CheckExport(exported, block).empty());
 }
 
 TEST(JsonStringTest, EveryByteValueIsEscapedOrKept) {
