@@ -21,9 +21,14 @@ if(WIN32)
 else()
   set(PERGOLT_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DOCDIR}/examples")
 endif()
-foreach(page pergolt pergolt-tool)
-  configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
-endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
+               @ONLY)
+# pergolt's page lists the keys as the field table has them.
+configure_file(${PROJECT_SOURCE_DIR}/man/pergolt.1.in ${CMAKE_BINARY_DIR}/man/pergolt.1.configured
+               @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/pergolt.1
+  COMMAND manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured ${CMAKE_BINARY_DIR}/man/pergolt.1
+  DEPENDS manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured VERBATIM)
 
 set(CPACK_PACKAGE_NAME pergolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -2,6 +2,7 @@
 
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/key_list.h"
 #include "pergolt_tool/render.h"
 
 namespace pergolt_tool {
@@ -30,7 +31,7 @@ int RunShow(const Args& args) {
         std::printf("%s%s", comma, JsonString(flag).c_str());
         comma = ", ";
       }
-      std::printf("]}");
+      std::printf("], %s}", WordsAsJsonMembers(*f).c_str());
       separator = ",\n";
     }
     // After the fields, where readers of the older documents look no more.

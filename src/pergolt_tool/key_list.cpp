@@ -1,0 +1,84 @@
+#include "pergolt_tool/key_list.h"
+
+#include "pergolt_tool/render.h"
+
+namespace pergolt_tool {
+namespace {
+
+// Text as roff sets it: a backslash and a hyphen written out, and a line
+// that would start with a control character kept as text.
+std::string Roff(const std::string& text) {
+  std::string out = text[0] == '.' || text[0] == '\'' ? "\\&" : "";
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The kind as people read it: both widths of number are numbers.
+const char* KindWord(image::FieldKind kind) {
+  return kind == image::FieldKind::kNumber8 || kind == image::FieldKind::kNumber16
+             ? "number"
+             : image::FieldKindName(kind);
+}
+
+template <typename Visit>
+void EachByGroup(Visit visit) {
+  for (const image::Group& g : image::kGroups) {
+    bool first = true;
+    for (const image::Field& f : image::kFields) {
+      if (f.words.group != g.group) continue;
+      visit(g, f, first);
+      first = false;
+    }
+  }
+}
+
+}  // namespace
+
+std::string KeysAsText() {
+  std::string text;
+  EachByGroup([&](const image::Group& g, const image::Field& f, bool first) {
+    if (first) text += std::string(text.empty() ? "" : "\n") + g.name + ":\n";
+    text += "  " + std::string(f.key) + " (" + f.words.label + "): " + f.words.about + "\n";
+    text += "      " + LimitText(f) + "\n";
+  });
+  return text;
+}
+
+std::string KeysAsRoff() {
+  std::string roff;
+  EachByGroup([&](const image::Group& g, const image::Field& f, bool first) {
+    if (first) roff += ".SS " + Roff(g.name) + "\n";
+    roff += ".TP\n.B " + std::string(f.key) + "\n";
+    roff += Roff(std::string(f.words.label) + " (" + KindWord(f.kind) + ").") + "\n";
+    roff += Roff(f.words.about) + "\n";
+    std::string limits = LimitText(f);
+    limits[0] =
+        static_cast<char>(limits[0] >= 'a' && limits[0] <= 'z' ? limits[0] - 32 : limits[0]);
+    roff += Roff(limits + ".") + "\n";
+  });
+  return roff;
+}
+
+std::string WordsAsJsonMembers(const image::Field& f) {
+  return "\"label\": " + JsonString(f.words.label) +
+         ", \"group\": " + JsonString(image::GroupName(f.words.group)) +
+         ", \"about\": " + JsonString(f.words.about) + ", \"limits\": " + JsonString(LimitText(f));
+}
+
+std::string GroupsAsJson() {
+  std::string json = "[";
+  for (const image::Group& g : image::kGroups) {
+    json += (json.size() > 1 ? ", " : "") + JsonString(g.name);
+  }
+  return json + "]";
+}
+
+}  // namespace pergolt_tool
