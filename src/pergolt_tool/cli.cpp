@@ -5,6 +5,7 @@
 
 #include "ascii/nearest.h"
 #include "image/image_file.h"
+#include "pergolt_tool/key_list.h"
 #include "pergolt_tool/output.h"
 #include "platform/output_file.h"
 
@@ -239,6 +240,10 @@ void PrintVersion() {
 int RunHelp(const Args& args) {
   if (args.files.empty()) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (args.files[0] == "keys") {
+    std::fputs(KeysAsText().c_str(), stdout);
     return 0;
   }
   const Command* command = FindCommand(args.files[0]);

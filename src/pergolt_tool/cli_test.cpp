@@ -74,6 +74,7 @@ TEST_F(CliTest, CommandLines) {
       {{"help", "help"}, 0, "usage: pergolt-tool help [COMMAND]\n\nShows how to use", ""},
       {{"help", "--help"}, 0, "usage: pergolt-tool help [COMMAND]\n", ""},
       {{"help", "show"}, 0, "usage: pergolt-tool show IMAGE", ""},
+      {{"help", "keys"}, 0, "Link timing\n  TxDelay: TX delay\n", ""},
       {{"export", "--help"}, 0, "--output=FILE", ""},
       {{"show", "ex.img", "-h"}, 0, "usage: pergolt-tool show IMAGE", ""},
       {{"help", "show", "extra"},

@@ -125,7 +125,8 @@ const std::vector<Command>& Commands() {
        "pergolt-tool convert my.img my.hex --base 0x8000 --size 32K\n"
        "pergolt-tool convert my.img my.s19\n"},
       {"help", "help [COMMAND]",
-       "Shows how to use pergolt-tool, or COMMAND's options and exit statuses.",
+       "Shows how to use pergolt-tool, or COMMAND's options and exit statuses;\n"
+       "'help keys' lists the keys of a configuration file, with what each is.",
        "exit status: 0 shown, 64 no such command, or more than one named.\n", 0, "[COMMAND]",
        RunHelp, "how to use pergolt-tool, or one of its commands", "pergolt-tool help apply\n"},
   };

@@ -28,6 +28,25 @@ const char* KindWord(image::FieldKind kind) {
              : image::FieldKindName(kind);
 }
 
+// `text` in lines of at most 79 characters, each after `indent`.
+std::string Wrapped(const std::string& text, const std::string& indent) {
+  constexpr std::size_t kWidth = 79;
+  std::string out, line = indent;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > indent.size() ? " " : "") + word;
+    at = end + 1;
+  }
+  return out + line + "\n";
+}
+
 template <typename Visit>
 void EachByGroup(Visit visit) {
   for (const image::Group& g : image::kGroups) {
@@ -45,9 +64,10 @@ void EachByGroup(Visit visit) {
 std::string KeysAsText() {
   std::string text;
   EachByGroup([&](const image::Group& g, const image::Field& f, bool first) {
-    if (first) text += std::string(text.empty() ? "" : "\n") + g.name + ":\n";
-    text += "  " + std::string(f.key) + " (" + f.words.label + "): " + f.words.about + "\n";
-    text += "      " + LimitText(f) + "\n";
+    if (first) text += std::string(text.empty() ? "" : "\n") + g.name + "\n";
+    text += "  " + std::string(f.key) + ": " + f.words.label + "\n";
+    text += Wrapped(f.words.about, "    ");
+    text += Wrapped("Value: " + LimitText(f) + ".", "    ");
   });
   return text;
 }

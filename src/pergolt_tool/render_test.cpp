@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "pergolt_tool/export.h"
+#include "pergolt_tool/key_list.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/temp_dir.h"
 
@@ -159,6 +161,67 @@ TEST(KeyCommentTest, EveryKeyLineHasItsCommentAbove) {
     }
   }
   EXPECT_TRUE(CheckExport(exported, block).empty());
+}
+
+// Each key once, under its own group's heading, the groups in their order;
+// `heading` tells a group's line and gives its name.
+template <typename Heading>
+void ExpectGroupedOnce(const std::string& listing, const std::string& key_prefix, Heading heading) {
+  std::size_t group = 0;
+  bool any_group = false;
+  int seen[image::kFieldCount] = {};
+  for (std::size_t start = 0; start < listing.size();) {
+    std::size_t end = listing.find('\n', start);
+    std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    std::string name;
+    if (heading(line, name)) {
+      while (group < std::size(image::kGroups) && name != image::kGroups[group].name) ++group;
+      ASSERT_LT(group, std::size(image::kGroups)) << "out of order or unknown: " << line;
+      any_group = true;
+      continue;
+    }
+    if (line.rfind(key_prefix, 0) != 0 || line[key_prefix.size()] == ' ') continue;
+    std::string key = line.substr(key_prefix.size());
+    key = key.substr(0, key.find_first_of(": "));
+    const image::Field* f = image::FindField(key.c_str());
+    ASSERT_NE(f, nullptr) << line;
+    ASSERT_TRUE(any_group) << line;
+    EXPECT_EQ(f->words.group, image::kGroups[group].group) << key;
+    ++seen[image::IndexOf(*f)];
+  }
+  for (const image::Field& f : image::kFields) EXPECT_EQ(seen[image::IndexOf(f)], 1) << f.key;
+}
+
+TEST(KeyListTest, EveryKeyOnceUnderItsGroup) {
+  std::string text = KeysAsText();
+  ExpectGroupedOnce(text, "  ", [](const std::string& line, std::string& name) {
+    name = line;
+    return !line.empty() && line[0] != ' ';
+  });
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    EXPECT_LE(end - start, 79u) << text.substr(start, end - start);
+  }
+  EXPECT_NE(text.find("  TxDelay: TX delay\n    The delay from keying the transmitter to the "
+                      "first data, in the firmware's\n    units.\n    Value: 0 to 255.\n"),
+            std::string::npos)
+      << text;
+
+  std::string roff = KeysAsRoff();
+  ExpectGroupedOnce(roff, ".B ", [](const std::string& line, std::string& name) {
+    name = line.substr(line.rfind(".SS ", 0) == 0 ? 4 : 0);
+    return line.rfind(".SS ", 0) == 0;
+  });
+  // Text that roff would take for a request or an escape is written out.
+  for (std::size_t start = 0, end; start < roff.size(); start = end + 1) {
+    end = roff.find('\n', start);
+    std::string line = roff.substr(start, end - start);
+    bool request = line == ".TP" || line.rfind(".B ", 0) == 0 || line.rfind(".SS ", 0) == 0;
+    EXPECT_TRUE(request || (line[0] != '.' && line[0] != '\'')) << line;
+  }
+  EXPECT_NE(roff.find("as WIDE in WIDEn\\-N."), std::string::npos) << roff;
+  EXPECT_EQ(roff.find("n-N"), std::string::npos) << roff;
 }
 
 TEST(JsonStringTest, EveryByteValueIsEscapedOrKept) {
