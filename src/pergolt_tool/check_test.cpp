@@ -52,6 +52,18 @@ std::vector<Expected> WithTextNotes(const Expected& first) {
   return all;
 }
 
+// A program's output with the line ends of a Unix one: on Windows its
+// standard output writes CR LF.
+std::string WithLineFeeds(std::string out) {
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < out.size(); ++from) {
+    if (out[from] == '\r' && from + 1 < out.size() && out[from + 1] == '\n') continue;
+    out[to++] = out[from];
+  }
+  out.resize(to);
+  return out;
+}
+
 struct Collect : pergolt_tool::DiagnosticSink {
   void Report(const pergolt_tool::Diagnostic& d) override { records.push_back(d); }
   std::vector<pergolt_tool::Diagnostic> records;
@@ -578,8 +590,9 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
             WithTexts("SysopPassword = " + std::string(239, 'p') + "secretRest = x\n"));
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
   EXPECT_EQ(r.exit_status, 1) << r.out;
-  EXPECT_NE(r.out.find("c.cfg:1: warning: unknown key ********; the line is ignored\n"),
-            std::string::npos)
+  EXPECT_NE(
+      WithLineFeeds(r.out).find("c.cfg:1: warning: unknown key ********; the line is ignored\n"),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
@@ -614,6 +627,7 @@ TEST_F(CheckTest, EncodingMarksAreNamed) {
     std::string config = c.config.size() > 4 ? WithTexts(c.config) : c.config;
     WriteFile(dir_.File("c.cfg"), config);
     auto r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+    r.out = WithLineFeeds(r.out);
     EXPECT_EQ(r.exit_status, c.status) << testsupport::Escaped(c.config) << "\n" << r.out;
     if (c.out.back() == '\n') {
       EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << testsupport::Escaped(c.config);
@@ -651,6 +665,8 @@ TEST_F(CheckTest, JsonAndLinesRenderTheSameRecords) {
     pergolt_tool::CheckConfiguration(config, false, collect);
     auto lines = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
     auto json = testsupport::Run(testsupport::ToolProgram(), {"check", "--json", "c.cfg"}, options);
+    lines.out = WithLineFeeds(lines.out);
+    json.out = WithLineFeeds(json.out);
     std::string expected_lines, expected_json = "{\"config\": \"c.cfg\", \"diagnostics\": [";
     const char* comma = "";
     for (const auto& d : collect.records) {
