@@ -51,7 +51,7 @@ expect "show|" pergolt-tool sh
 expect "--help|--version|" pergolt-tool --
 expect "--base|--help|--json|--reveal-secrets|" pergolt-tool show --
 expect "--base|--help|--output|-o|" pergolt-tool export -
-expect "--backup|" pergolt-tool apply --b
+expect "--backup|--base|" pergolt-tool apply --b
 # After help, command names and nothing else.
 expect "apply|check|convert|diff|export|help|show|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch

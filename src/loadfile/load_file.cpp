@@ -65,8 +65,17 @@ Detection Detect(std::string_view text, LoadFile& file) {
   }
   if (parsed) {
     detection.format = detection.looked_like;
-  } else {
-    file = LoadFile();
+    return detection;
+  }
+  file = LoadFile();
+  if (detection.looked_like == Format::kBinary) return detection;
+  // A first character proves little (a configuration may begin with "S");
+  // a first line that is a whole, correct record does.
+  auto first_line = static_cast<std::uint32_t>(
+      1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
+  if (detection.error.line == first_line) {
+    detection.looked_like = Format::kBinary;
+    detection.error = ParseError();
   }
   return detection;
 }

@@ -73,8 +73,9 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error);
 bool ParseSRecord(std::string_view text, LoadFile& file, ParseError& error);
 
 // What the content says a file is: a HEX or S-record file only when all of
-// it parses as one, binary otherwise. When the file begins as a load file
-// does, `looked_like` names that format and `error` why it is none.
+// it parses as one, binary otherwise. When the file's first line is a
+// correct record, `looked_like` names its format and `error` why the file
+// is none.
 struct Detection {
   Format format = Format::kBinary;
   Format looked_like = Format::kBinary;

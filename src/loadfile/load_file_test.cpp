@@ -190,9 +190,13 @@ TEST(DetectTest, ByContentAlone) {
       {":0A0008005152535455565758595A97\n:00000001FF\n", Format::kIntelHex, Format::kIntelHex},
       {"\r\n:0A0008005152535455565758595A97\n:00000001FF", Format::kIntelHex, Format::kIntelHex},
       {"S107000001020304EE\n", Format::kSRecord, Format::kSRecord},
-      // Binary images may begin with either character.
+      // Binary images may begin with either character; only a first line
+      // that is a correct record makes a faulty load file.
       {":0A0008005152535455565758595A97\n\x01\x02\x03", Format::kBinary, Format::kIntelHex},
-      {std::string("S1\0\0\xFF", 5), Format::kBinary, Format::kSRecord},
+      {"S107000001020304EE\nS1\n", Format::kBinary, Format::kSRecord},
+      {std::string("S1\0\0\xFF", 5), Format::kBinary, Format::kBinary},
+      {"SysopPassword = secret\n", Format::kBinary, Format::kBinary},
+      {":0A0008005152535455565758595A98\n:00000001FF\n", Format::kBinary, Format::kBinary},
       {std::string(2000, '\0'), Format::kBinary, Format::kBinary},
       {"", Format::kBinary, Format::kBinary},
   };

@@ -6,8 +6,10 @@
 #include "image/image_file.h"
 #include "merge/merge.h"
 #include "pergolt/driver.h"
+#include "pergolt_tool/apply_load_file.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
@@ -15,9 +17,6 @@
 
 namespace pergolt_tool {
 namespace {
-
-// Images are small; anything near this is no firmware image.
-constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
 
 // Copies the image, as `image_bytes` holds it, to a file that must not exist
 // yet, not even as a link.
@@ -124,6 +123,13 @@ int RunApply(const Args& args) {
   if (!FindImage(image) || !FindConfiguration(config)) return pergolt::kUsageOrMissingFile;
   Configuration snapshot;
   if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return kNoInput;
+  bool base_given = false;
+  loadfile::Address base = 0;
+  if (!ParseBase(args.base, base_given, base)) return kUsageError;
+  if (TakenAsLoadFile(image)) {
+    RunReport report(args);
+    return report.Tell(ApplyToLoadFile(args, snapshot, report));
+  }
 
   // What the steps will check first decides whether a backup is worth
   // making; a run that fails there reports it in pergolt's words.

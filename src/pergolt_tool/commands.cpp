@@ -69,22 +69,26 @@ const std::vector<Command>& Commands() {
        kJson | kRevealSecrets | kBase, "IMAGE CONFIG", RunDiff,
        "what pergolt would change in IMAGE with CONFIG; the image is only read",
        "pergolt-tool diff my.img my.cfg\n"},
-      {"apply", "apply IMAGE CONFIG [--backup] [-q]",
+      {"apply", "apply IMAGE CONFIG [--backup] [-q] [--base A]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
-       "the error stream. CONFIG '-' is standard input; CONFIG is read once, whole.",
+       "the error stream. CONFIG '-' is standard input; CONFIG is read once, whole.\n"
+       "An Intel HEX or S-record IMAGE stays one: a new file with only the records of\n"
+       "the block's changed bytes written anew replaces it whole, never a mix.",
        "options:\n"
        "  --backup     copy the whole image to IMAGE.bak once the files can be read and\n"
        "               the signature matches; refuse, writing nothing, if IMAGE.bak\n"
        "               exists (a link too); the backup goes again if the image is not\n"
        "               written\n"
-       "  -q, --quiet  leave out the notes on text keys that CONFIG does not set\n\n"
+       "  -q, --quiet  leave out the notes on text keys that CONFIG does not set\n"
+       "  --base A     a load file's address of the image's first byte (decimal, or\n"
+       "               hex after 0x); by default its lowest address with data\n\n"
        "exit status: as pergolt: 0 done, 255 a file is missing, 1 no TALVEN 1.9 image,\n"
        "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
        "be written (it is left as it was); 64 wrong command line, 66 CONFIG cannot be\n"
        "read or is larger than 64 MiB (the image is left as it was), 73 the backup\n"
        "cannot be made.\n",
-       kBackup | kQuiet, "IMAGE CONFIG", RunApply,
+       kBackup | kQuiet | kBase, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
        "pergolt-tool apply --backup my.img my.cfg\npergolt-tool apply -q my.img my.cfg\n"},
       {"check", "check CONFIG [--json] [--reveal-secrets]",

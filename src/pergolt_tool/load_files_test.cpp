@@ -6,8 +6,11 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "image/fields.h"
+#include "loadfile/load_file.h"
 #include "testsupport/run.h"
 #include "testsupport/srec_cat.h"
 #include "testsupport/temp_dir.h"
@@ -163,6 +166,182 @@ TEST_F(LoadFilesTest, AFaultyLoadFileIsAnErrorThatNamesItsLine) {
       EXPECT_EQ(r.exit_status, c.status) << command << " " << c.file << ": " << r.err;
       EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << command << " " << c.file << ": " << r.err;
     }
+  }
+}
+
+// A configuration that sets a random choice of keys, of every kind.
+std::string RandomConfiguration(std::mt19937& random) {
+  const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  auto call = [&] {
+    std::string c;
+    for (std::size_t n = 1 + random() % 6; n > 0; --n) c += chars[random() % chars.size()];
+    return random() % 2 ? c : c + "-" + std::to_string(random() % 16);
+  };
+  std::string text = "// generated\n";
+  for (const image::Field& f : image::kFields) {
+    if (random() % 3 == 0) continue;
+    std::string value;
+    switch (f.kind) {
+      case image::FieldKind::kCallsign:
+      case image::FieldKind::kAlias:
+        value = call();
+        break;
+      case image::FieldKind::kPath:
+        for (std::size_t n = random() % 4; n > 0; --n) value += (value.empty() ? "" : ",") + call();
+        break;
+      case image::FieldKind::kNumber8:
+      case image::FieldKind::kNumber16:
+        value = std::to_string(random() % 70000);
+        break;
+      case image::FieldKind::kText:
+        for (std::size_t n = random() % 90; n > 0; --n) value += chars[random() % chars.size()];
+        break;
+    }
+    text += std::string(f.key) + " = " + value + "\n";
+  }
+  return text;
+}
+
+// Lines of a text, line ends included.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t next = text.find('\n', at);
+    next = next == std::string::npos ? text.size() : next + 1;
+    lines.push_back(text.substr(at, next - at));
+    at = next;
+  }
+  return lines;
+}
+
+TEST_F(LoadFilesTest, ApplyToALoadFileIsPergoltsRunOnTheBinary) {
+  std::mt19937 random(9);
+  int runs = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const Shape& s : kShapes) {
+      std::string image = RandomImage(random, 1221 + random() % 3000);
+      std::string config = RandomConfiguration(random);
+      WriteFile(Path("my.img"), image);
+      WriteFile(Path("my.cfg"), config);
+      std::vector<std::string> args = {"my.img", "-binary", "-offset", Hex(s.base),
+                                       "-o",     "my.load", s.format};
+      args.insert(args.end(), s.options.begin(), s.options.end());
+      SrecCat(args);
+      std::string before = ReadFile(Path("my.load"));
+      auto binary = Tool({"apply", "my.img", "my.cfg"});
+      auto load = Tool({"apply", "my.load", "my.cfg"});
+      ASSERT_EQ(load.exit_status, binary.exit_status) << Describe(s) << ": " << load.err;
+      ASSERT_EQ(binary.exit_status, 0) << binary.err;
+      EXPECT_EQ(load.out, binary.out);
+      EXPECT_EQ(load.err, binary.err) << Describe(s);
+      EXPECT_EQ(SrecCat({"my.load", s.format, "-offset", "-" + Hex(s.base), "-o", "-", "-binary"}),
+                ReadFile(Path("my.img")))
+          << Describe(s);
+      // Only records of the block's bytes differ, line for line.
+      std::string after = ReadFile(Path("my.load"));
+      loadfile::LoadFile parsed;
+      ASSERT_NE(loadfile::Detect(before, parsed).format, loadfile::Format::kBinary);
+      std::vector<std::string> old_lines = Lines(before), new_lines = Lines(after);
+      ASSERT_EQ(old_lines.size(), new_lines.size()) << Describe(s);
+      for (const loadfile::Record& r : parsed.records) {
+        bool in_block = r.data && r.address < s.base + 1221 && r.address + r.length > s.base + 59;
+        if (!in_block) {
+          EXPECT_EQ(old_lines[r.line - 1], new_lines[r.line - 1]) << Describe(s);
+        }
+      }
+      ++runs;
+    }
+  }
+  EXPECT_EQ(runs, 24);
+}
+
+TEST_F(LoadFilesTest, ApplyWritesNothingWhenTheRunFails) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  WriteFile(Path("my.img"), image);
+  WriteFile(Path("my.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+  WriteFile(Path("stop.cfg"), "Beacon1Path = ,,,\n");
+  SrecCat({"my.img", "-binary", "-offset", "0x8000", "-o", "my.hex", "-intel"});
+  std::string good = ReadFile(Path("my.hex"));
+  std::string unsigned_image = image;
+  unsigned_image[60] = 'x';
+  WriteFile(Path("other.img"), unsigned_image);
+  SrecCat({"other.img", "-binary", "-o", "other.s19", "-motorola"});
+  std::string bad = good;
+  bad[bad.find('\n', 40) + 12] ^= 1;  // a digit of the third line's data
+  WriteFile(Path("bad.hex"), bad);
+  static const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"apply", "my.hex", "stop.cfg"},
+       3,
+       "pergolt-tool: error: stop.cfg:1: Beacon1Path = ',,,' holds no callsign: the run stops "
+       "there; my.hex is left as it was\n"},
+      {{"apply", "bad.hex", "my.cfg"}, 2, "pergolt-tool: error: bad.hex:3: wrong checksum"},
+      {{"apply", "other.s19", "my.cfg"},
+       1,
+       "pergolt-tool: error: other.s19 is not a TALVEN 1.9 image: bytes 59 to 66 do not hold"},
+      {{"apply", "my.hex", "my.cfg", "--base", "0x7F00"},
+       2,
+       "pergolt-tool: error: my.hex holds no data for byte 59 of the image (address 0x7F3B)"},
+      {{"apply", "my.hex", "my.cfg", "--base", "0x8001"},
+       2,
+       "pergolt-tool: error: my.hex holds data at 0x8000, below the base 0x8001\n"},
+      {{"apply", "my.hex", "my.cfg", "--base", "x"}, 64, "pergolt-tool: error: --base takes"},
+  };
+  for (const auto& c : cases) {
+    for (bool backup : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (backup) args.push_back("--backup");
+      auto r = Tool(args);
+      std::string shown = args[1] + " " + args[2] + (backup ? " --backup" : "");
+      EXPECT_EQ(r.exit_status, c.status) << shown << ": " << r.err;
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << shown << ": " << r.err;
+      EXPECT_FALSE(testsupport::FileExists(Path(args[1] + ".bak"))) << shown;
+    }
+  }
+  EXPECT_EQ(ReadFile(Path("my.hex")), good);
+  EXPECT_EQ(ReadFile(Path("bad.hex")), bad);
+
+  // A backup in the way stops the run before anything is written; one made
+  // is the file as it was.
+  WriteFile(Path("my.hex.bak"), "in the way");
+  auto r = Tool({"apply", "--backup", "my.hex", "my.cfg"});
+  EXPECT_EQ(r.exit_status, 73) << r.err;
+  EXPECT_EQ(ReadFile(Path("my.hex")), good);
+  EXPECT_EQ(ReadFile(Path("my.hex.bak")), "in the way");
+  std::remove(Path("my.hex.bak").c_str());
+  r = Tool({"apply", "--backup", "my.hex", "my.cfg"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(ReadFile(Path("my.hex.bak")), good);
+  EXPECT_NE(ReadFile(Path("my.hex")), good);
+}
+
+// Runs on one load file take turns: each one's change survives the others,
+// also those whose new file replaced the one it waited for.
+TEST_F(LoadFilesTest, ConcurrentAppliesOnALoadFileLoseNoChange) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  WriteFile(Path("my.img"), image);
+  SrecCat({"my.img", "-binary", "-o", "my.s28", "-motorola", "-address-length=3"});
+  const char* keys[] = {"TxDelay", "SlotTime", "Frack", "Retry", "RespTime", "AuxRate"};
+  for (const char* key : keys)
+    WriteFile(Path(std::string(key) + ".cfg"), std::string(key) + " = 77\n");
+  std::vector<std::thread> runs;
+  std::vector<testsupport::RunResult> results(std::size(keys));
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    runs.emplace_back([&, i] {
+      results[i] = Tool({"apply", "-q", "my.s28", std::string(keys[i]) + ".cfg"});
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  for (const auto& r : results) EXPECT_EQ(r.exit_status, 0) << r.err;
+  auto shown = Tool({"show", "my.s28"});
+  for (const char* key : keys) {
+    std::size_t line = shown.out.find(std::string("\n") + key + " ");
+    ASSERT_NE(line, std::string::npos) << key;
+    std::size_t end = shown.out.find('\n', line + 1);
+    EXPECT_EQ(shown.out.substr(end - 3, 3), " 77") << key << "\n" << shown.out;
   }
 }
 

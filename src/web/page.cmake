@@ -71,6 +71,13 @@ add_test(NAME node_pergolt_test COMMAND pergolt_test
 # Node's raw file system reads no pipe (each read asks for a position), so
 # the pipe and FIFO cases are left to the native build too.
 add_test(NAME node_pergolt_tool_test COMMAND pergolt_tool_test --gtest_filter=-FilesTest.PipesAndFifos)
+# Load files too, where srec_cat judges them; the runs that take turns on
+# one file need locks.
+if(TARGET load_files_test)
+  add_test(NAME node_load_files_test COMMAND load_files_test
+           --gtest_filter=-LoadFilesTest.ConcurrentAppliesOnALoadFileLoseNoChange)
+  set_tests_properties(node_load_files_test PROPERTIES ENVIRONMENT PERGOLT_BIN_DIR=${node_bin})
+endif()
 set_tests_properties(node_pergolt_test node_pergolt_tool_test PROPERTIES
   ENVIRONMENT PERGOLT_BIN_DIR=${node_bin})
 

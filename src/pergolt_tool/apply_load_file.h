@@ -1,0 +1,33 @@
+// apply on an EPROM load file (Intel HEX, S-records). pergolt writes the
+// block into a binary image in place; a load file is text whose records
+// change length with nothing, so it is read whole under the image's lock,
+// merged in memory with pergolt's merge, and written anew: a new file beside
+// its name, renamed over it, in which only the records that hold changed
+// bytes of the block differ.
+#ifndef PERGOLT_PERGOLT_TOOL_APPLY_LOAD_FILE_H_
+#define PERGOLT_PERGOLT_TOOL_APPLY_LOAD_FILE_H_
+
+#include <string>
+
+#include "merge/merge.h"
+#include "pergolt_tool/cli.h"
+#include "pergolt_tool/inputs.h"
+
+namespace pergolt_tool {
+
+// True when apply takes NAME as a load file: all of it parses as one, or it
+// begins as one does and holds no signature where a binary image has it
+// (so that its fault is told by line).
+bool TakenAsLoadFile(const std::string& name);
+
+// The run of pergolt's steps on a load file, with the configuration read
+// already; pergolt's results (kSuccess, kSignatureMismatch, kImageNotRead,
+// kMergeFailed, kImageNotWritten), or kCannotCreate when --backup cannot
+// make its copy. The merge tells `observer` of every key, and leaves the
+// block in image::TheConfigBlock(). Nothing is written unless the whole run
+// succeeds.
+int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_APPLY_LOAD_FILE_H_
