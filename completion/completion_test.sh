@@ -53,7 +53,7 @@ expect "--base|--help|--json|--reveal-secrets|" pergolt-tool show --
 expect "--base|--help|--output|-o|" pergolt-tool export -
 expect "--backup|--base|" pergolt-tool apply --b
 # After help, command names and nothing else.
-expect "apply|check|convert|diff|export|help|show|" pergolt-tool help ""
+expect "apply|build|check|convert|diff|export|get|help|set|show|table|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch
 expect "--base|--fill|--format|--help|--size|" pergolt-tool convert --
 expect "" pergolt-tool help show ""

@@ -16,7 +16,6 @@
 #include "platform/read_whole.h"
 
 namespace pergolt_tool {
-namespace {
 
 // Copies the image, as `image_bytes` holds it, to a file that must not exist
 // yet, not even as a link.
@@ -48,6 +47,8 @@ void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
 void SayWaiting(const char* image) {
   std::fprintf(stderr, "pergolt-tool: waiting for another run on %s\n", image);
 }
+
+namespace {
 
 // What the run did, told in this program's words once it is over: pergolt's
 // steps print nothing here, and their order is kept.

@@ -404,6 +404,8 @@ std::vector<std::uint32_t> DecidingLines(const std::string& bytes) {
   return lines.of;
 }
 
+std::string NearestKeyHint(const std::string& name) { return Nearest(name); }
+
 int RunCheck(const Args& args) {
   const std::string& file = args.files[0];
   Configuration snapshot;

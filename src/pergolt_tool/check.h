@@ -75,6 +75,10 @@ struct Observed {
 // it; a secret value shows as asterisks unless revealed.
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets);
 
+// " (did you mean 'Key'?)" for the key nearest to a name that is none, or
+// empty when no key is near.
+std::string NearestKeyHint(const std::string& name);
+
 }  // namespace pergolt_tool
 
 #endif  // PERGOLT_PERGOLT_TOOL_CHECK_H_

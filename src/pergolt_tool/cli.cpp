@@ -1,5 +1,6 @@
 #include "pergolt_tool/cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,20 +16,29 @@ namespace {
 struct Operands {
   std::vector<std::string> names;  // as the table writes them, brackets off
   std::size_t required = 0;
+  bool repeats = false;  // the last stands for any number
 };
 
 Operands ParseOperands(const char* text) {
   Operands operands;
   std::string word;
+  bool optional = false;
   for (const char* p = text;; ++p) {
     if (*p != ' ' && *p != '\0') {
       word += *p;
       continue;
     }
     if (!word.empty()) {
-      bool optional = word.front() == '[';
-      if (optional) word = word.substr(1, word.size() - 2);
+      // "[A B...]": brackets around one name or several leave them out.
+      if (word.front() == '[') optional = true, word.erase(0, 1);
+      bool group_ends = word.back() == ']';
+      if (group_ends) word.pop_back();
+      if (word.size() > 3 && word.compare(word.size() - 3, 3, "...") == 0) {
+        word.resize(word.size() - 3);
+        operands.repeats = true;
+      }
       if (!optional) ++operands.required;
+      if (group_ends) optional = false;
       operands.names.push_back(word);
       word.clear();
     }
@@ -36,18 +46,16 @@ Operands ParseOperands(const char* text) {
   }
 }
 
-// Only a regular file is opened to look: a pipe or a terminal would be read
-// from, and what was read would be gone for the command.
-bool LooksLikeImage(const std::string& name) {
-  return platform::KindOf(name.c_str()) == platform::EntryKind::kRegular &&
-         image::CheckImageSignature(name.c_str()) == 0;
-}
-
 // A firmware image where a configuration file belongs would be merged as
 // text; most likely the two names were given the wrong way round.
 bool ConfigIsNoImage(const Command& command, const Operands& operands, const Args& args) {
   for (std::size_t i = 0; i < args.files.size(); ++i) {
-    if (operands.names[i] != "CONFIG" || !LooksLikeImage(args.files[i])) continue;
+    const std::string& name = operands.names[std::min(i, operands.names.size() - 1)];
+    bool config = name == "CONFIG" || name == "BASE" || name == "SITE";
+    // Either, and then a second image stands only beside a first one.
+    bool either = name == "CONFIG|IMG";
+    if (!(config || either) || !LooksLikeImage(args.files[i])) continue;
+    if (either && LooksLikeImage(args.files[0])) continue;
     std::string message = args.files[i] + " looks like a firmware image, not a configuration file";
     if (i > 0 && operands.names[0] == "IMAGE" && !LooksLikeImage(args.files[0])) {
       message += ": the image comes first";
@@ -94,6 +102,24 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
       break;
     case kSize:
       args.size = value;
+      break;
+    case kKeepGoing:
+      args.keep_going = true;
+      break;
+    case kForce:
+      args.force = true;
+      break;
+    case kDryRun:
+      args.dry_run = true;
+      break;
+    case kCsv:
+      args.csv = true;
+      break;
+    case kAll:
+      args.all = true;
+      break;
+    case kSites:
+      args.sites = value;
       break;
   }
 }
@@ -177,7 +203,7 @@ bool CheckOperands(const Command& command, const Args& args) {
     Error("usage: pergolt-tool " + std::string(command.synopsis));
     return false;
   }
-  if (args.files.size() > operands.names.size()) {
+  if (!operands.repeats && args.files.size() > operands.names.size()) {
     Error("unexpected argument '" + args.files[operands.names.size()] + "' (usage: pergolt-tool " +
           command.synopsis + ")");
     return false;
@@ -186,6 +212,13 @@ bool CheckOperands(const Command& command, const Args& args) {
 }
 
 }  // namespace
+
+// Only a regular file is opened to look: a pipe or a terminal would be read
+// from, and what was read would be gone for the command.
+bool LooksLikeImage(const std::string& name) {
+  return platform::KindOf(name.c_str()) == platform::EntryKind::kRegular &&
+         image::CheckImageSignature(name.c_str()) == 0;
+}
 
 void Error(const std::string& message) {
   std::fprintf(stderr, "%s%s\n", kErrorPrefix, message.c_str());

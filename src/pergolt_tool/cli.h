@@ -21,7 +21,13 @@ enum Option : unsigned {
   kOutputFile = 1u << 2,
   kBackup = 1u << 3,
   kQuiet = 1u << 4,
+  kKeepGoing = 1u << 5,
+  kForce = 1u << 6,
+  kDryRun = 1u << 7,
   kBase = 1u << 8,
+  kSites = 1u << 9,
+  kCsv = 1u << 10,
+  kAll = 1u << 11,
   kFormat = 1u << 16,
   kFill = 1u << 17,
   kSize = 1u << 18,
@@ -51,6 +57,12 @@ struct Args {
   std::string format;
   std::string fill;
   std::string size;
+  bool keep_going = false;
+  bool force = false;
+  bool dry_run = false;
+  bool csv = false;
+  bool all = false;
+  std::string sites;  // a table of sites instead of site files
 };
 
 struct Command {
@@ -60,8 +72,8 @@ struct Command {
   const char* details;  // options and exit statuses, for 'help COMMAND'
   unsigned options;
   // The names it takes, in order, as the synopsis shows them: "IMAGE
-  // CONFIG"; one in brackets may be left out. CONFIG marks where a
-  // configuration file belongs.
+  // CONFIG"; one in brackets may be left out, one ending in "..." stands
+  // for any number. CONFIG marks where a configuration file belongs.
   const char* operands;
   int (*run)(const Args& args);
   const char* description;  // one line for the list of commands
@@ -86,6 +98,9 @@ bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& 
 // The program's usage: each command with what it does and an example, and
 // where to read more.
 void PrintUsage(std::FILE* to);
+
+// A regular file whose bytes 59 to 66 hold the signature.
+bool LooksLikeImage(const std::string& name);
 void PrintCommandHelp(const Command& command);
 int RunHelp(const Args& args);
 // The version, the copyright and the licence.

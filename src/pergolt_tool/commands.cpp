@@ -13,6 +13,12 @@ const std::vector<OptionSpec>& Options() {
       {kFormat, "--format", nullptr, "FORMAT"},
       {kFill, "--fill", nullptr, "BYTE"},
       {kSize, "--size", nullptr, "N"},
+      {kKeepGoing, "--keep-going", "-k", nullptr},
+      {kForce, "--force", nullptr, nullptr},
+      {kDryRun, "--dry-run", "-n", nullptr},
+      {kSites, "--sites", "-t", "FILE"},
+      {kCsv, "--csv", nullptr, nullptr},
+      {kAll, "--all", nullptr, nullptr},
   };
   return options;
 }
@@ -52,23 +58,27 @@ const std::vector<Command>& Commands() {
        kOutputFile | kBase, "IMAGE", RunExport,
        "a configuration file that sets every key to what the image holds",
        "pergolt-tool export my.img -o my.cfg\n"},
-      {"diff", "diff IMAGE CONFIG [--json] [--reveal-secrets] [--base A]",
+      {"diff", "diff IMAGE CONFIG|IMG [--json] [--reveal-secrets] [--base A]",
        "Shows what pergolt would change in IMAGE with CONFIG, as 'Key: old -> new', and\n"
        "what it would report. Runs the same merge in memory; the image is only read.\n"
        "CONFIG '-' is standard input. It cannot foresee a write that fails: apply can\n"
-       "still end with status 4.",
+       "still end with status 4.\n"
+       "With a second image, IMG, instead of CONFIG, compares the two: each field that\n"
+       "differs, then how many bytes outside the block differ and where the first is,\n"
+       "the lengths if they differ, and the SHA-256 of each image.",
        "options:\n"
        "  --json            one JSON document instead of the listing\n"
        "  --reveal-secrets  show SysopPassword instead of asterisks\n"
        "  --base A          a load file's address of the image's first byte (decimal,\n"
        "                    or hex after 0x); by default its lowest address with data\n\n"
-       "exit status: 0 nothing would change, 1 fields would change or a short image\n"
-       "would be lengthened to 1221 bytes, 2 an error (the image or CONFIG cannot be\n"
-       "read, or a path value holds no callsign, so that pergolt would stop and write\n"
-       "nothing), 64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets | kBase, "IMAGE CONFIG", RunDiff,
-       "what pergolt would change in IMAGE with CONFIG; the image is only read",
-       "pergolt-tool diff my.img my.cfg\n"},
+       "exit status: 0 nothing would change (two images: they are identical), 1 fields\n"
+       "would change or a short image would be lengthened to 1221 bytes (two images:\n"
+       "they differ), 2 an error (an image or CONFIG cannot be read, or a path value\n"
+       "holds no callsign, so that pergolt would stop and write nothing), 64 wrong\n"
+       "command line, 74 standard output cannot be written.\n",
+       kJson | kRevealSecrets | kBase, "IMAGE CONFIG|IMG", RunDiffCommand,
+       "what pergolt would change in IMAGE with CONFIG, or how two images differ",
+       "pergolt-tool diff my.img my.cfg\npergolt-tool diff my.img my.img  # two images\n"},
       {"apply", "apply IMAGE CONFIG [--backup] [-q] [--base A]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
@@ -91,22 +101,100 @@ const std::vector<Command>& Commands() {
        kBackup | kQuiet | kBase, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
        "pergolt-tool apply --backup my.img my.cfg\npergolt-tool apply -q my.img my.cfg\n"},
-      {"check", "check CONFIG [--json] [--reveal-secrets]",
+      {"check", "check CONFIG [SITE...] [--json] [--reveal-secrets]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
        "comments that hide keys. One diagnostic a line:\n"
        "FILE:LINE: error|warning|note: ...\n"
        "What it says pergolt stores comes from a run of pergolt's merge. CONFIG '-' is\n"
-       "standard input.",
+       "standard input.\n"
+       "With site files after it, CONFIG is the base of a network and each SITE a\n"
+       "site: besides what it says of each file, two sites with the same callsign and\n"
+       "SSID are an error, a site that sets no callsign and beacons of two sites with\n"
+       "the same interval and offset are warnings. A field that no file sets is not\n"
+       "known without the master image: build checks those too.",
        "options:\n"
        "  --json            one JSON document instead of the lines\n"
        "  --reveal-secrets  quote SysopPassword's value instead of asterisks\n\n"
        "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
-       "stop pergolt, or CONFIG cannot be found or read), 64 wrong command line,\n"
-       "74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "CONFIG", RunCheck,
+       "stop pergolt, two sites with one callsign, or a file cannot be found or read),\n"
+       "64 wrong command line, 74 standard output cannot be written.\n",
+       kJson | kRevealSecrets, "CONFIG [SITE...]", RunCheckCommand,
        "what pergolt will really do with CONFIG, where that is not what it seems",
-       "pergolt-tool check my.cfg\n"},
+       "pergolt-tool check my.cfg\npergolt-tool check my.cfg my.cfg  # a base and a site\n"},
+      {"build", "build MASTER [CONFIG...] -o DIR [-t T -k -n --force --json]",
+       "Builds one image a site: CONFIG... is a base and its site files (BASE SITE...),\n"
+       "or -t T names a table of sites, with at most a base as CONFIG. Each image,\n"
+       "DIR/SITE.img, is named after its site's file (sites/hilltop.cfg gives\n"
+       "DIR/hilltop.img) or the first cell of its row, and holds byte for byte what\n"
+       "'cp MASTER x; pergolt x BASE; pergolt x SITE' leaves in x, each file read on its\n"
+       "own. Every site is computed and checked in memory first, with the checks of\n"
+       "'check BASE SITE...' and those that need the master; if any site fails,\n"
+       "nothing is written. Prints, for each site, the keys that differ from the master\n"
+       "and from the base; errors and warnings go to the error stream.\n"
+       "The table: a header row, then a row a site; the first column names the site,\n"
+       "the others are keys, named as in a configuration file. A cell is the value byte\n"
+       "for byte; a blank cell leaves the key to the base, a quoted empty cell (\"\") sets\n"
+       "the empty value. A cell that pergolt would not read as written (a line break,\n"
+       "blanks before it, a comment in it, too long) is an error.",
+       "options:\n"
+       "  -o DIR, --output DIR  where the images go; made if it is missing\n"
+       "  -t T, --sites T       the sites as a table (CSV) instead of site files\n"
+       "  -k, --keep-going      write the sites that can be built and name the others\n"
+       "  --force               replace images that exist already (never an input)\n"
+       "  -n, --dry-run         compute, check and report, write nothing\n"
+       "  --json                the report as one JSON document\n\n"
+       "Each image is a new file, readable by its owner alone, that appears whole.\n\n"
+       "exit status: 0 built, 2 a site fails (a value that stops pergolt, two sites with\n"
+       "one callsign or one name, a file that cannot be read, an image that exists\n"
+       "already) or MASTER is no image: nothing written, or with --keep-going only the\n"
+       "others; 64 wrong command line, 73 an image cannot be written, 74 standard output\n"
+       "cannot be written.\n",
+       kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson, "MASTER [CONFIG...]", RunBuild,
+       "an image a site from a master, a base and site files or a table",
+       "pergolt-tool build my.img my.cfg my.cfg -o images  # base, site\n"},
+      {"table", "table IMAGE... [--csv|--json] [--all] [--reveal-secrets]",
+       "Shows the keys of several images side by side, a column an image: by default\n"
+       "only the keys in which they differ (all 51 for one image). The CSV is a table\n"
+       "that 'build -t' reads: a value exactly as export writes it, \"\" for an empty\n"
+       "one.",
+       "options:\n"
+       "  --csv             the table as comma-separated values, a row an image\n"
+       "  --json            one JSON document\n"
+       "  --all             all 51 keys\n"
+       "  --reveal-secrets  show SysopPassword; without it the CSV leaves it out\n\n"
+       "exit status: 0 shown, 2 an image cannot be read, 64 wrong command line,\n"
+       "74 standard output cannot be written.\n",
+       kCsv | kJson | kAll | kRevealSecrets, "IMAGE...", RunTable,
+       "the keys of several images side by side, or as a table for build",
+       "pergolt-tool table my.img\npergolt-tool table --csv --all --reveal-secrets my.img > "
+       "t.csv\n"},
+      {"get", "get IMAGE KEY... [--json] [--reveal-secrets]",
+       "Prints the value of each KEY, one a line, as a configuration file would write\n"
+       "it; bytes that are not printable ASCII as \\xNN, a backslash doubled. Keys are\n"
+       "named as in a configuration file.",
+       "options:\n"
+       "  --json            one JSON document\n"
+       "  --reveal-secrets  show SysopPassword instead of asterisks\n\n"
+       "exit status: 0 shown, 2 the image cannot be read, 64 wrong command line or no\n"
+       "such key, 74 standard output cannot be written.\n",
+       kJson | kRevealSecrets, "IMAGE KEY...", RunGet, "the values of some keys of an image",
+       "pergolt-tool get my.img DigipeaterCallsign TxDelay\n"},
+      {"set", "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]",
+       "Sets each KEY to VALUE through pergolt's steps, as apply does with a\n"
+       "configuration of one 'KEY = VALUE' line each, and prints what changed as diff\n"
+       "prints it. A value that pergolt would not take as written (a line break,\n"
+       "blanks before it, a comment in it, too long) is refused and nothing is written.",
+       "options:\n"
+       "  --backup          copy the image to IMAGE.bak first, as apply does\n"
+       "  --reveal-secrets  show SysopPassword's change instead of asterisks\n\n"
+       "exit status: as apply: 0 done, 255 the image is missing, 1 no TALVEN 1.9 image,\n"
+       "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
+       "be written (it is left as it was); 64 wrong command line, no such key or a\n"
+       "value refused, 73 the backup cannot be made.\n",
+       kBackup | kRevealSecrets, "IMAGE KEY=VALUE...", RunSet,
+       "some keys of an image set through pergolt's steps, the change shown",
+       "pergolt-tool set my.img TxDelay=40 \"InfoText=Hilltop digi\"\n"},
       {"convert", "convert IN OUT [--format F] [--base A] [--fill B] [--size N]",
        "Writes the image IN to OUT as binary, Intel HEX or S-records. IN's format comes\n"
        "from its content, OUT's from --format or its name (.bin .img .rom; .hex .ihx;\n"

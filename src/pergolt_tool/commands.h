@@ -12,6 +12,25 @@ int RunDiff(const Args& args);
 int RunApply(const Args& args);
 int RunCheck(const Args& args);
 int RunConvert(const Args& args);
+// diff of an image and a configuration, or of two images.
+int RunDiffCommand(const Args& args);
+
+int RunCheckCommand(const Args& args);
+int RunBuild(const Args& args);
+int RunTable(const Args& args);
+int RunGet(const Args& args);
+int RunSet(const Args& args);
+
+// What apply and set share. Backup copies the image, as `image_bytes` holds
+// it, to a file that must not exist yet, not even as a link; false after an
+// error message.
+bool Backup(const std::string& backup, const std::string& image_bytes);
+// A run that ended without writing leaves the image as it was, and then the
+// backup is only clutter; an image that differs keeps it.
+void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
+                          const std::string& image_bytes);
+// Told once that a run waits for another run on the same image.
+void SayWaiting(const char* image);
 
 }  // namespace pergolt_tool
 

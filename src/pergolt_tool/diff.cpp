@@ -3,17 +3,13 @@
 
 #include "merge/merge.h"
 #include "messages/texts.h"
+#include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
 
 namespace pergolt_tool {
 namespace {
-
-struct Change {
-  const image::Field* field;
-  std::string old_value, new_value;
-};
 
 // What the merge reports of each key: which fields it changed, which text
 // keys kept their text, and the path value that stopped it.
@@ -42,44 +38,13 @@ struct Preview {
   std::vector<Change> changes;
 };
 
-// The changed fields in block order, each value as `json` or people read it.
-std::vector<Change> Changes(const Report& report, const image::ConfigBlock& before,
-                            const image::ConfigBlock& after, bool json, bool reveal_secrets) {
-  std::vector<Change> changes;
-  for (const image::Field* f : image::kBlockOrder) {
-    if (!report.changed[image::IndexOf(*f)]) continue;
-    bool masked = f->secret && !reveal_secrets;
-    auto value = [&](const image::ConfigBlock& block) {
-      return json ? JsonValue(*f, block, masked) : Shown(*f, block, masked);
-    };
-    Change change{f, value(before), value(after)};
-    std::size_t i = FirstDifference(*f, before, after);
-    if (!json && change.old_value == change.new_value && !masked && i < f->width) {
-      // Same text form, other bytes: say which.
-      change.new_value += " (byte " + std::to_string(i) + ": ";
-      change.new_value += Hex(before.bytes[f->offset + i]);
-      change.new_value += " -> ";
-      change.new_value += Hex(after.bytes[f->offset + i]);
-      change.new_value += ')';
-    }
-    changes.push_back(change);
-  }
-  return changes;
-}
-
 void PrintJson(const Preview& p, const std::string& image, const std::string& config) {
   std::printf(
       "{\"image\": %s, \"config\": %s, \"length\": %lld, \"new_length\": %lld, "
       "\"changes\": [",
       JsonString(image).c_str(), JsonString(config).c_str(), static_cast<long long>(p.length),
       static_cast<long long>(p.new_length));
-  const char* separator = "\n";
-  for (const auto& c : p.changes) {
-    std::printf("%s  {\"key\": \"%s\", \"kind\": \"%s\", \"old\": %s, \"new\": %s}", separator,
-                c.field->key, image::FieldKindName(c.field->kind), c.old_value.c_str(),
-                c.new_value.c_str());
-    separator = ",\n";
-  }
+  std::printf("%s", ChangesJson(p.changes, "  ").c_str());
   std::printf("\n], \"kept_default\": [");
   const char* comma = "";
   for (std::size_t i = 0; i < image::kFieldCount; ++i) {
@@ -98,9 +63,7 @@ void PrintJson(const Preview& p, const std::string& image, const std::string& co
 }
 
 void PrintText(const Preview& p) {
-  for (const auto& c : p.changes) {
-    std::printf("%s: %s -> %s\n", c.field->key, c.old_value.c_str(), c.new_value.c_str());
-  }
+  PrintChanges(p.changes);
   for (std::size_t i = 0; i < image::kFieldCount; ++i) {
     if (!p.report.kept_default[i]) continue;
     const char* key = image::kFields[i].key;
@@ -133,8 +96,7 @@ int RunDiff(const Args& args) {
   auto end = static_cast<std::int64_t>(image::kBlockEnd);
   preview.new_length = stopped || preview.length >= end ? preview.length : end;
   if (preview.new_length != preview.length) WarnIfShort(image, preview.length);
-  if (!stopped)
-    preview.changes = Changes(preview.report, before, after, args.json, args.reveal_secrets);
+  if (!stopped) preview.changes = FieldChanges(before, after, args.json, args.reveal_secrets);
 
   if (args.json) {
     PrintJson(preview, image, config);

@@ -60,7 +60,7 @@ std::string WhyNoImage(const std::string& name) {
 }
 
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length,
-               const std::string& base, ImageFacts* facts) {
+               const std::string& base, ImageFacts* facts, std::string* bytes) {
   bool base_given = false;
   loadfile::Address base_address = 0;
   if (!ParseBase(base, base_given, base_address)) return false;
@@ -90,16 +90,24 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
   }
   if (facts != nullptr) *facts = {loaded.format, loaded.base};
-  if (loaded.format != loadfile::Format::kBinary)
-    return LoadFromLoadFile(name, loaded, block, length);
+  if (loaded.format != loadfile::Format::kBinary) {
+    if (!LoadFromLoadFile(name, loaded, block, length)) return false;
+    if (bytes != nullptr) {
+      bytes->assign(static_cast<std::size_t>(loaded.length), '\0');
+      ImageBytes(loaded, 0, bytes->size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes->data()));
+    }
+    return true;
+  }
   if (image::CheckImageSignature(file) != 0) {
     Error(NotAnImage(name));
     return false;
   }
-  if (image::LoadConfigBlock(file, block) != 0) {
+  bool whole = file.size() == static_cast<std::int64_t>(loaded.text.size());
+  if (image::LoadConfigBlock(file, block) != 0 || (bytes != nullptr && !whole)) {
     Error("cannot read image " + name);
     return false;
   }
+  if (bytes != nullptr) *bytes = std::move(loaded.text);
   return true;
 }
 

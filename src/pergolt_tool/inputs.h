@@ -42,9 +42,11 @@ struct ImageFacts {
 // load file (Intel HEX, S-records) whose data covers the block; false after
 // an error message. `length` receives the image's length in bytes (a load
 // file's from its base); `base` is --base as given, empty for the load
-// file's lowest address.
+// file's lowest address. `bytes`, when given, receives the whole image as
+// the same reading saw it: a load file's from its base, holes as 0xFF.
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr,
-               const std::string& base = {}, ImageFacts* facts = nullptr);
+               const std::string& base = {}, ImageFacts* facts = nullptr,
+               std::string* bytes = nullptr);
 
 // Reads CONFIG whole from any kind of file; "-" reads standard input.
 // False after an error message: CONFIG does not exist (pergolt demands

@@ -1,0 +1,269 @@
+// One image a site from a master image, a base and the sites' files or a
+// table: every site computed and checked in memory before any is written.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "ascii/ascii.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/network.h"
+#include "pergolt_tool/render.h"
+#include "pergolt_tool/site_table.h"
+#include "platform/output_file.h"
+
+namespace pergolt_tool {
+namespace {
+
+struct Master {
+  image::ConfigBlock block;
+  std::string bytes;
+};
+
+struct Plan {
+  Master master;
+  NetworkFile base;
+  std::vector<Site> sites;
+  std::vector<std::string> inputs;  // never to be written over
+  std::vector<Finding> findings;    // before the network's own
+  std::vector<std::string> outputs;
+};
+
+std::string Uppered(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = ascii::ToUpper(c);
+  return out;
+}
+
+void SiteError(Plan& plan, std::size_t site, const std::string& message) {
+  plan.findings.push_back({plan.sites[site].file.label, 0, Severity::kError, message, site});
+}
+
+bool ReadSites(const Args& args, Plan& plan) {
+  if (!args.sites.empty()) {
+    Configuration table;
+    if (!ReadConfiguration(args.sites, table)) return false;
+    plan.inputs.push_back(args.sites);
+    ReadSiteTable(args.sites, table.bytes, plan.sites, plan.findings);
+    return true;
+  }
+  for (std::size_t i = 2; i < args.files.size(); ++i) {
+    Site site;
+    site.name = SiteNameOf(args.files[i]);
+    site.file.label = args.files[i];
+    Configuration config;
+    bool read = ReadConfiguration(args.files[i], config);
+    site.file.bytes = config.bytes;
+    plan.sites.push_back(std::move(site));
+    plan.inputs.push_back(args.files[i]);
+    if (!read) SiteError(plan, plan.sites.size() - 1, "cannot be read");
+  }
+  return true;
+}
+
+// Names that make no file in the folder, or the same file twice (letter
+// case aside, as some file systems see them).
+void CheckNames(Plan& plan) {
+  std::map<std::string, std::size_t> first_named;
+  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+    const std::string& name = plan.sites[i].name;
+    if (std::string why = BadSiteName(name); !why.empty()) {
+      SiteError(plan, i, "the site's name " + Quoted(name) + " " + why);
+      continue;
+    }
+    auto [at, inserted] = first_named.emplace(Uppered(name), i);
+    if (!inserted) {
+      SiteError(plan, i,
+                "two sites are called " + Quoted(name) + ": also " + plan.sites[at->second].name +
+                    " (" + plan.sites[at->second].file.label + ")");
+      SiteError(plan, at->second, "two sites are called " + Quoted(name));
+    }
+  }
+}
+
+// Outputs that must not be written: an input, or a file that is there
+// already without --force.
+void CheckOutputs(const Args& args, Plan& plan) {
+  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+    std::string out = args.output + "/" + plan.sites[i].name + ".img";
+    plan.outputs.push_back(out);
+    if (!BadSiteName(plan.sites[i].name).empty()) continue;
+    bool is_input = false;
+    for (const std::string& input : plan.inputs) {
+      if (platform::SameFile(out.c_str(), input.c_str())) is_input = true;
+    }
+    if (is_input) {
+      SiteError(plan, i, out + " is one of the inputs; it is never written");
+    } else if (platform::KindOf(out.c_str()) == platform::EntryKind::kDirectory) {
+      SiteError(plan, i, out + " is a folder");
+    } else if (platform::EntryExists(out.c_str()) && !args.force) {
+      SiteError(plan, i, out + " exists already; --force replaces it");
+    }
+  }
+}
+
+std::string KeyList(const std::vector<const image::Field*>& keys) {
+  if (keys.empty()) return "(none)";
+  std::string text;
+  for (const image::Field* f : keys) text += (text.empty() ? "" : " ") + std::string(f->key);
+  return text;
+}
+
+std::string JsonKeys(const std::vector<const image::Field*>& keys) {
+  std::string text = "[";
+  for (const image::Field* f : keys) {
+    text += (text.size() > 1 ? ", \"" : "\"") + std::string(f->key) + "\"";
+  }
+  return text + "]";
+}
+
+struct Outcome {
+  std::vector<bool> failed;
+  std::vector<bool> written;
+  std::vector<Finding> findings;
+};
+
+// Notes (a text key that a site leaves to the base, say) are many in a
+// network and never stop it: counted here, listed by check and --json.
+void PrintText(const Plan& plan, const NetworkResult& network, const Outcome& outcome) {
+  std::size_t notes = 0;
+  for (const Finding& f : outcome.findings) {
+    if (f.severity == Severity::kNote) {
+      ++notes;
+      continue;
+    }
+    std::fprintf(stderr, "%s\n", FindingText(f).c_str());
+  }
+  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+    const char* state = outcome.written[i]  ? ""
+                        : outcome.failed[i] ? " (not built)"
+                                            : " (not written)";
+    std::printf("%s: %s%s\n", plan.sites[i].name.c_str(), plan.outputs[i].c_str(), state);
+    if (outcome.failed[i]) continue;
+    const image::ConfigBlock& block = network.sites[i].block;
+    std::printf("  from the master: %s\n",
+                KeyList(KeysThatDiffer(plan.master.block, block)).c_str());
+    std::printf("  from the base: %s\n",
+                KeyList(KeysThatDiffer(network.base.block, block)).c_str());
+  }
+  if (notes > 0) {
+    std::printf("%zu note%s; 'pergolt-tool check BASE SITE...' lists them\n", notes,
+                notes == 1 ? "" : "s");
+  }
+}
+
+void PrintJson(const Args& args, const Plan& plan, const NetworkResult& network,
+               const Outcome& outcome) {
+  std::printf("{\"master\": %s, \"base\": %s, \"output\": %s, \"dry_run\": %s, \"sites\": [",
+              JsonString(args.files[0]).c_str(),
+              plan.base.label.empty() ? "null" : JsonString(plan.base.label).c_str(),
+              JsonString(args.output).c_str(), args.dry_run ? "true" : "false");
+  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+    std::string from_master = "null", from_base = "null";
+    if (!outcome.failed[i]) {
+      from_master = JsonKeys(KeysThatDiffer(plan.master.block, network.sites[i].block));
+      from_base = JsonKeys(KeysThatDiffer(network.base.block, network.sites[i].block));
+    }
+    std::printf(
+        "%s\n  {\"site\": %s, \"file\": %s, \"image\": %s, \"built\": %s, \"written\": %s, "
+        "\"from_master\": %s, \"from_base\": %s}",
+        i == 0 ? "" : ",", JsonString(plan.sites[i].name).c_str(),
+        JsonString(plan.sites[i].file.label).c_str(), JsonString(plan.outputs[i]).c_str(),
+        outcome.failed[i] ? "false" : "true", outcome.written[i] ? "true" : "false",
+        from_master.c_str(), from_base.c_str());
+  }
+  std::printf("\n], \"findings\": %s", FindingsJson(outcome.findings, plan.sites).c_str());
+  std::printf("}\n");
+}
+
+bool WriteImage(const std::string& name, const std::string& bytes, bool replace) {
+  platform::NewFile file;
+  int error = file.Create(name.c_str());
+  if (error == 0) error = file.Write(bytes.data(), bytes.size());
+  if (error == 0) error = file.Commit(replace);
+  if (error == 0) return true;
+  Error(WithReason("cannot write " + name, error));
+  return false;
+}
+
+bool UsageIsRight(const Args& args) {
+  bool table = !args.sites.empty();
+  const char* problem = args.output.empty() ? "needs -o DIR"
+                        : table && args.files.size() > 2
+                            ? "takes no site files with -t, only a base"
+                        : !table && args.files.size() < 3 ? "needs a base and a site file"
+                                                          : nullptr;
+  if (problem == nullptr) return true;
+  Error(std::string("build ") + problem +
+        " (usage: pergolt-tool build MASTER BASE SITE... -o DIR, or build MASTER [BASE] -t "
+        "SITES.csv -o DIR)");
+  return false;
+}
+
+bool ReadPlan(const Args& args, Plan& plan) {
+  std::int64_t length = 0;
+  if (!ReadImage(args.files[0], plan.master.block, &length, {}, nullptr, &plan.master.bytes)) {
+    return false;
+  }
+  WarnIfShort(args.files[0], length);
+  plan.inputs.push_back(args.files[0]);
+  std::string base = args.files.size() > 1 ? args.files[1] : std::string();
+  if (!base.empty()) {
+    Configuration config;
+    if (!ReadConfiguration(base, config)) return false;
+    plan.base = {base, config.bytes, 0, {}};
+    plan.inputs.push_back(base);
+  }
+  return ReadSites(args, plan);
+}
+
+}  // namespace
+
+int RunBuild(const Args& args) {
+  if (!UsageIsRight(args)) return kUsageError;
+  Plan plan;
+  if (!ReadPlan(args, plan)) return 2;
+  CheckNames(plan);
+  CheckOutputs(args, plan);
+  NetworkResult network = CheckNetwork(&plan.master.block, plan.base, plan.sites, false);
+  Outcome outcome{network.failed, std::vector<bool>(plan.sites.size(), false), plan.findings};
+  outcome.findings.insert(outcome.findings.end(), network.findings.begin(), network.findings.end());
+  bool table_unreadable = false;
+  for (const Finding& f : plan.findings) {
+    if (f.site != kNoSite) outcome.failed[f.site] = true;
+    if (f.site == kNoSite && f.severity == Severity::kError) table_unreadable = true;
+  }
+  std::size_t failing =
+      static_cast<std::size_t>(std::count(outcome.failed.begin(), outcome.failed.end(), true));
+  bool any_fails = failing > 0 || table_unreadable;
+  int status = any_fails ? 2 : 0;
+  if (!args.dry_run && (!any_fails || (args.keep_going && !table_unreadable))) {
+    std::error_code ignored;
+    std::filesystem::create_directory(args.output, ignored);
+    for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+      if (outcome.failed[i]) continue;
+      std::string bytes = SiteImage(plan.master.bytes, network.sites[i].block);
+      outcome.written[i] = WriteImage(plan.outputs[i], bytes, args.force);
+      if (!outcome.written[i]) status = kCannotCreate;
+    }
+  }
+  if (args.json) {
+    PrintJson(args, plan, network, outcome);
+  } else {
+    PrintText(plan, network, outcome);
+  }
+  if (any_fails) {
+    std::string what = table_unreadable
+                           ? "the table cannot be read"
+                           : std::to_string(failing) + " of " + std::to_string(plan.sites.size()) +
+                                 (plan.sites.size() == 1 ? " site fails" : " sites fail");
+    bool some_written = std::count(outcome.written.begin(), outcome.written.end(), true) > 0;
+    Error(what + (some_written ? "; the others are written" : "; nothing written"));
+  }
+  return status;
+}
+
+}  // namespace pergolt_tool

@@ -1,0 +1,279 @@
+// build against its definition: for every site, what pergolt itself leaves
+// in a copy of the master after a run with the base and one with the site.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "pergolt_tool/network_fixture.h"
+#include "testsupport/counts.h"
+
+namespace network_test {
+namespace {
+
+// A configuration as people write them, and some as they should not: any
+// key in any letter case, comments of every kind, bad and cut values, path
+// values that stop pergolt, a comment left open at the end.
+class ConfigWriter {
+ public:
+  explicit ConfigWriter(std::mt19937& random) : random_(random) {}
+
+  std::string File(std::size_t lines, const std::string& first_line) {
+    const char* end = Chance(4) ? "\r\n" : "\n";
+    std::string text = first_line.empty() ? "" : first_line + end;
+    for (std::size_t i = 0; i < lines; ++i) text += Line() + end;
+    if (Chance(5)) text += std::string("/* left open") + end + "TxDelay = 7" + end;
+    return text;
+  }
+
+ private:
+  bool Chance(unsigned one_in) { return random_() % one_in == 0; }
+  std::string Pick(const std::string& from) {
+    return std::string(1, from[random_() % from.size()]);
+  }
+
+  std::string Call() {
+    std::string call;
+    std::size_t length = 1 + random_() % 6;
+    for (std::size_t i = 0; i < length; ++i) call += Pick("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    if (Chance(2)) call += "-" + std::to_string(random_() % 18);
+    return Chance(3) ? Lowered(call) : call;
+  }
+  static std::string Lowered(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return text;
+  }
+  std::string Text(std::size_t longest) {
+    std::string text;
+    std::size_t length = random_() % (longest + 1);
+    for (std::size_t i = 0; i < length; ++i) text += Pick("abcdefXYZ 0123456789.,:;!?-_=\"'\\");
+    return text;
+  }
+
+  std::string Value(const image::Field& f) {
+    if (Chance(12)) return "";
+    switch (f.kind) {
+      case image::FieldKind::kCallsign:
+      case image::FieldKind::kAlias:
+        return Call();
+      case image::FieldKind::kPath: {
+        if (Chance(25)) return ",";  // stops pergolt
+        std::string path;
+        for (std::size_t n = random_() % 10; n > 0; --n) path += (path.empty() ? "" : ",") + Call();
+        return path;
+      }
+      case image::FieldKind::kNumber8:
+      case image::FieldKind::kNumber16: {
+        static const char* const odd[] = {"abc", "12xyz", "-1", "+7", "0x20", "99999999999"};
+        return Chance(4) ? odd[random_() % 6] : std::to_string(random_() % 70000);
+      }
+      case image::FieldKind::kText:
+        return Text(f.lookup_size + 3);
+    }
+    return "";
+  }
+
+  std::string Line() {
+    switch (random_() % 10) {
+      case 0:
+        return "// " + Text(20);
+      case 1:
+        return "/* " + Text(10) + "\nTxDelay = 99\n*/";
+      case 2:
+        return "";
+      default:
+        break;
+    }
+    const image::Field& f = image::kFields[random_() % image::kFieldCount];
+    std::string key = Chance(3) ? Lowered(f.key) : f.key;
+    static const char* const separators[] = {" = ", "=", "  =\t", " "};
+    std::string line = key + separators[random_() % 4] + Value(f);
+    if (Chance(8)) line += " // " + Text(10);
+    return line;
+  }
+
+  std::mt19937& random_;
+};
+
+std::string RandomMaster(std::mt19937& random) {
+  bool short_one = random() % 3 == 0;
+  std::size_t length =
+      short_one ? 67 + random() % (image::kBlockEnd - 67) : image::kBlockEnd + random() % 1800;
+  std::string image(length, '\0');
+  for (char& c : image) c = static_cast<char>(random());
+  image.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
+  return image;
+}
+
+class BuildTest : public NetworkTest {};
+
+TEST_F(BuildTest, EachSiteIsWhatTwoPergoltRunsLeave) {
+  const int networks =
+      testsupport::CountFromEnvironment("PERGOLT_NETWORKS", PERGOLT_NETWORKS_TO_TRY);
+  for (unsigned seed = 1; seed <= static_cast<unsigned>(networks); ++seed) {
+    std::mt19937 random(seed);
+    ConfigWriter writer(random);
+    std::string out = "out" + std::to_string(seed);
+    Write("master.img", RandomMaster(random));
+    Write("base.cfg", writer.File(random() % 30, ""));
+    std::vector<std::string> args = {"build", "master.img", "base.cfg"};
+    std::size_t sites = 2 + random() % 4;
+    std::vector<std::string> expected;
+    bool all_built = true;
+    for (std::size_t i = 0; i < sites; ++i) {
+      std::string name = "site" + std::to_string(i);
+      // Callsigns that differ, so that only pergolt's own failures fail a site.
+      std::string call = std::string("N") + static_cast<char>('A' + seed % 26) +
+                         static_cast<char>('A' + i) + "AA-" + std::to_string(i);
+      Write(name + ".cfg", writer.File(random() % 20, "DigipeaterCallsign = " + call));
+      args.push_back(name + ".cfg");
+      expected.push_back(Oracle("master.img", "base.cfg", name + ".cfg"));
+      all_built = all_built && !expected.back().empty();
+    }
+    args.insert(args.end(), {"-o", out});
+    auto r = Tool(args);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + r.err);
+    ASSERT_EQ(r.exit_status, all_built ? 0 : 2);
+    for (std::size_t i = 0; i < sites; ++i) {
+      std::string image = out + "/site" + std::to_string(i) + ".img";
+      if (!all_built) {
+        EXPECT_FALSE(Exists(image)) << image;
+        continue;
+      }
+      EXPECT_TRUE(Read(image) == expected[i]) << image;
+    }
+    if (all_built) continue;
+    args[args.size() - 1] = out + "k";
+    args.push_back("--keep-going");
+    r = Tool(args);
+    EXPECT_EQ(r.exit_status, 2);
+    for (std::size_t i = 0; i < sites; ++i) {
+      std::string image = out + "k/site" + std::to_string(i) + ".img";
+      if (expected[i].empty()) {
+        EXPECT_FALSE(Exists(image)) << image;
+      } else {
+        EXPECT_TRUE(Exists(image) && Read(image) == expected[i]) << image;
+      }
+    }
+  }
+}
+
+// The images hold the sysop password: no one else may read them.
+TEST_F(BuildTest, ImagesAreNewFilesForTheirOwnerAlone) {
+  Write("master.img", ExampleImage());
+  Write("base.cfg", "SysopPassword = secret\n");
+  Write("hill.cfg", "DigipeaterCallsign = AB1CD-1\n");
+  auto r = Tool({"build", "master.img", "base.cfg", "hill.cfg", "-o", "out"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "hill: out/hill.img\n"
+            "  from the master: DigipeaterCallsign SysopPassword\n"
+            "  from the base: DigipeaterCallsign\n"
+            "9 notes; 'pergolt-tool check BASE SITE...' lists them\n");
+  struct stat st;
+  ASSERT_EQ(stat(Path("out/hill.img").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Read("master.img"), ExampleImage());
+}
+
+// What build refuses, and that a refusal writes nothing at all.
+TEST_F(BuildTest, RefusalsWriteNothing) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+    std::vector<const char*> written;  // of out/a.img, out/b.img, out/master.img
+  } cases[] = {
+      {"existing image",
+       {"build", "master.img", "base.cfg", "a.cfg", "old.cfg", "-o", "out"},
+       2,
+       "out/old.img exists already; --force replaces it",
+       {}},
+      {"existing image replaced",
+       {"build", "master.img", "base.cfg", "a.cfg", "old.cfg", "-o", "out", "--force"},
+       0,
+       "",
+       {"out/a.img", "out/old.img"}},
+      {"an input",
+       {"build", "master.img", "base.cfg", "a.cfg", "master.cfg", "-o", ".", "--force"},
+       2,
+       "./master.img is one of the inputs",
+       {}},
+      {"one name twice",
+       {"build", "master.img", "base.cfg", "a.cfg", "sub/a.cfg", "-o", "out"},
+       2,
+       "two sites are called 'a'",
+       {}},
+      {"a missing site",
+       {"build", "master.img", "base.cfg", "a.cfg", "gone.cfg", "-o", "out"},
+       2,
+       "cannot find configuration file gone.cfg",
+       {}},
+      {"keep going",
+       {"build", "master.img", "base.cfg", "a.cfg", "gone.cfg", "-o", "out", "--keep-going"},
+       2,
+       "1 of 2 sites fail; the others are written",
+       {"out/a.img"}},
+      {"a path that stops pergolt",
+       {"build", "master.img", "base.cfg", "a.cfg", "stop.cfg", "-o", "out"},
+       2,
+       "stop.cfg:2: error: the value ','",
+       {}},
+      {"one callsign twice",
+       {"build", "master.img", "base.cfg", "a.cfg", "twin.cfg", "-o", "out"},
+       2,
+       "twin.cfg:1: error: callsign and SSID AB1CD-1 are also those of site a (a.cfg)",
+       {}},
+      {"no image",
+       {"build", "base.cfg", "base.cfg", "a.cfg", "-o", "out"},
+       2,
+       "base.cfg is not a TALVEN 1.9 image",
+       {}},
+      {"dry run",
+       {"build", "master.img", "base.cfg", "a.cfg", "-o", "out", "--dry-run"},
+       0,
+       "",
+       {}},
+      {"no folder", {"build", "master.img", "base.cfg", "a.cfg"}, 64, "build needs -o DIR", {}},
+      {"no site",
+       {"build", "master.img", "base.cfg", "-o", "out"},
+       64,
+       "needs a base and a site",
+       {}},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Write("master.img", ExampleImage());
+    Write("base.cfg", "InfoText = club\n");
+    Write("a.cfg", "DigipeaterCallsign = AB1CD-1\n");
+    Write("twin.cfg", "DigipeaterCallsign = ab1cd-1\n");
+    Write("old.cfg", "DigipeaterCallsign = AB1CD-2\n");
+    Write("master.cfg", "DigipeaterCallsign = AB1CD-3\n");
+    Write("stop.cfg", "DigipeaterCallsign = AB1CD-4\nBeacon1Path = ,\n");
+    ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+    Write("sub/a.cfg", "DigipeaterCallsign = AB1CD-5\n");
+    Write("out/old.img", "old");
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.exit_status, c.status) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(Read("master.img"), ExampleImage()) << c.name;
+    for (const char* image : {"out/a.img", "out/old.img", "out/master.img", "out/twin.img"}) {
+      bool written = false;
+      for (const char* w : c.written) written = written || std::string(w) == image;
+      std::string now = Exists(image) ? Read(image) : "";
+      bool is_image = now.size() == ExampleImage().size();
+      EXPECT_EQ(is_image, written) << c.name << ": " << image;
+    }
+    EXPECT_EQ(Read("out/old.img") == "old", std::string(c.name) != "existing image replaced")
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace network_test

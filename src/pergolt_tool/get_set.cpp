@@ -1,0 +1,159 @@
+// One key at a time: get reads fields back, set runs pergolt's steps on the
+// image with a configuration made of the values given.
+#include <cstdio>
+
+#include "image/image_file.h"
+#include "merge/merge.h"
+#include "pergolt/driver.h"
+#include "pergolt_tool/changes.h"
+#include "pergolt_tool/check.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
+#include "pergolt_tool/render.h"
+#include "pergolt_tool/site_table.h"
+#include "platform/file.h"
+#include "platform/read_whole.h"
+
+namespace pergolt_tool {
+namespace {
+
+const image::Field* FieldOrError(const std::string& name) {
+  const image::Field* f = KeyNamed(name);
+  if (f == nullptr) Error("no key is called " + Quoted(name) + NearestKeyHint(name));
+  return f;
+}
+
+// The values of the command line, each as pergolt will take it; false
+// after an error message.
+bool ReadAssignments(const std::vector<std::string>& words, std::vector<Assignment>& assignments) {
+  for (const std::string& word : words) {
+    std::size_t equals = word.find('=');
+    if (equals == std::string::npos) {
+      Error(Quoted(word) + " is no KEY=VALUE");
+      return false;
+    }
+    const image::Field* f = FieldOrError(word.substr(0, equals));
+    if (f == nullptr) return false;
+    for (const Assignment& a : assignments) {
+      if (a.field == f) {
+        Error(std::string(f->key) + " is given twice");
+        return false;
+      }
+    }
+    std::string value = word.substr(equals + 1);
+    if (std::string why = WhyNotOnOneLine(value); !why.empty()) {
+      Error(std::string(f->key) + ": the value " + why);
+      return false;
+    }
+    assignments.push_back({f, value});
+  }
+  std::string text = AssignmentText(assignments);
+  for (const auto& [i, why] : NotTakenAsWritten(text, assignments)) {
+    const Assignment& a = assignments[i];
+    bool masked = a.field->secret;
+    Error(std::string(a.field->key) + ": the value " + (masked ? kMasked : Quoted(a.value)) + " " +
+          why + "; nothing written");
+    return false;
+  }
+  return true;
+}
+
+// The path key whose value stops the merge.
+struct StopWatch : merge::MergeObserver {
+  void OnKey(const merge::KeyReport& r) override {
+    if (!r.stops_merge) return;
+    key = r.field->key;
+    value = r.value;
+  }
+  const char* key = "";
+  std::string value;
+};
+
+struct Run {
+  const std::string& image;
+  const std::string& config;
+  bool backup;
+  bool reveal_secrets;
+};
+
+// pergolt's steps from the signature check to the store, on one file held
+// open and locked throughout; a backup is taken of what that file holds.
+int RunStepsOnImage(const Run& run) {
+  image::SetImageLockWaitNotice(&SayWaiting);
+  if (!FindImage(run.image)) return pergolt::kUsageOrMissingFile;
+  image::ImageFile file;
+  if (!file.Open(run.image.c_str()) || image::CheckImageSignature(file) != 0) {
+    Error(WhyNoImage(run.image));
+    return pergolt::kSignatureMismatch;
+  }
+  image::ConfigBlock before;
+  std::string bytes;
+  if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0) ||
+      platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes) != 0) {
+    Error("cannot read image " + run.image + "; nothing written");
+    return pergolt::kImageNotRead;
+  }
+  image::ConfigBlock after = before;
+  auto source = textconfig::Source::Memory(run.config.data(), run.config.size());
+  StopWatch stop;
+  if (merge::MergeConfiguration(source, after, nullptr, &stop) != 0) {
+    Error(std::string(stop.key) + " = " + Quoted(stop.value) +
+          " holds no callsign: pergolt stops there and writes nothing");
+    return pergolt::kMergeFailed;
+  }
+  if (merge::WarnCallEqualsAlias(after, nullptr) == 1) {
+    Warning("DigipeaterCallsign and DigipeaterAlias are equal now");
+  }
+  std::string backup = run.image + ".bak";
+  if (run.backup && !Backup(backup, bytes)) return kCannotCreate;
+  if (image::StoreConfigBlock(run.image.c_str(), file, after) != 0) {
+    Error("cannot write image " + run.image + "; it is left as it was");
+    if (run.backup) DropBackupIfUnneeded(run.image, backup, bytes);
+    return pergolt::kImageNotWritten;
+  }
+  PrintChanges(FieldChanges(before, after, false, run.reveal_secrets));
+  if (bytes.size() < image::kBlockEnd) {
+    std::printf("image length: %zu -> %zu bytes\n", bytes.size(), image::kBlockEnd);
+  }
+  return pergolt::kSuccess;
+}
+
+}  // namespace
+
+int RunGet(const Args& args) {
+  std::vector<const image::Field*> keys;
+  for (std::size_t i = 1; i < args.files.size(); ++i) {
+    const image::Field* f = FieldOrError(args.files[i]);
+    if (f == nullptr) return kUsageError;
+    keys.push_back(f);
+  }
+  image::ConfigBlock block;
+  if (!ReadImage(args.files[0], block)) return 2;
+  if (args.json) {
+    std::printf("{\"image\": %s, \"values\": [", JsonString(args.files[0]).c_str());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool masked = keys[i]->secret && !args.reveal_secrets;
+      std::printf("%s\n  {\"key\": \"%s\", \"kind\": \"%s\", \"value\": %s}", i == 0 ? "" : ",",
+                  keys[i]->key, image::FieldKindName(keys[i]->kind),
+                  JsonValue(*keys[i], block, masked).c_str());
+    }
+    std::printf("\n]}\n");
+    return 0;
+  }
+  for (const image::Field* f : keys) {
+    bool masked = f->secret && !args.reveal_secrets;
+    std::printf("%s\n", masked ? kMasked : Escaped(FieldValue(*f, block)).c_str());
+  }
+  return 0;
+}
+
+int RunSet(const Args& args) {
+  std::vector<std::string> words(args.files.begin() + 1, args.files.end());
+  std::vector<Assignment> assignments;
+  if (!ReadAssignments(words, assignments)) return kUsageError;
+  std::string config = AssignmentText(assignments);
+  return RunStepsOnImage({args.files[0], config, args.backup, args.reveal_secrets});
+}
+
+}  // namespace pergolt_tool

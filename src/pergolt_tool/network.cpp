@@ -1,0 +1,220 @@
+#include "pergolt_tool/network.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "merge/merge.h"
+#include "pergolt_tool/render.h"
+
+namespace pergolt_tool {
+namespace {
+
+struct Trace : merge::MergeObserver {
+  explicit Trace(Merged& merged) : merged_(merged) {}
+  void OnKey(const merge::KeyReport& r) override {
+    KeyTrace& k = merged_.keys[image::IndexOf(*r.field)];
+    k.result = r.lookup_result;
+    k.line = r.line_number;
+    k.seen = true;
+  }
+  Merged& merged_;
+};
+
+// Diagnostics of one file, as findings; a table row's name its line and key.
+struct Collect : DiagnosticSink {
+  Collect(const NetworkFile& file, std::size_t site, NetworkResult& result)
+      : file_(file), site_(site), result_(result) {}
+  void Report(const Diagnostic& d) override {
+    Finding f{file_.label, d.line, d.severity, d.message, site_};
+    if (file_.row_line != 0) {
+      f.line = file_.row_line;
+      if (d.line >= 1 && d.line <= file_.line_keys.size()) {
+        f.message = file_.line_keys[d.line - 1] + ": " + d.message;
+      }
+    }
+    result_.findings.push_back(std::move(f));
+  }
+  const NetworkFile& file_;
+  std::size_t site_;
+  NetworkResult& result_;
+};
+
+constexpr std::size_t kCallsign = image::kCallsignField;
+
+// Whether the field's value is known: the master gives every field, the
+// files those that they set.
+bool Known(bool have_master, const Merged& base, const Merged& site, std::size_t field) {
+  return have_master || base.keys[field].result != textconfig::kNoValue ||
+         site.keys[field].result != textconfig::kNoValue;
+}
+
+std::string Value(std::size_t field, const image::ConfigBlock& block) {
+  return FieldValue(image::kFields[field], block);
+}
+
+std::string Named(const Site& site) { return "site " + site.name + " (" + site.file.label + ")"; }
+
+// The line of the site's file that sets the field, for its finding.
+std::uint32_t LineOf(const Site& site, const Merged& merged, std::size_t field) {
+  if (site.file.row_line != 0) return site.file.row_line;
+  return merged.keys[field].line;
+}
+
+void Add(NetworkResult& result, const Site& site, std::size_t index, std::uint32_t line,
+         Severity severity, const std::string& message) {
+  result.findings.push_back({site.file.label, line, severity, message, index});
+}
+
+void CheckCallsigns(const image::ConfigBlock* master, const NetworkFile& base,
+                    const std::vector<Site>& sites, NetworkResult& result) {
+  std::map<std::string, std::size_t> first_with;
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    const Merged& merged = result.sites[i];
+    if (merged.keys[kCallsign].result == textconfig::kNoValue) {
+      bool base_sets = result.base.keys[kCallsign].result != textconfig::kNoValue;
+      std::string whose = base_sets ? "the base's (" + base.label + ")" : "the master image's";
+      bool known = master != nullptr || base_sets;
+      Add(result, sites[i], i, 0, Severity::kWarning,
+          "sets no DigipeaterCallsign: the image keeps " + whose + " callsign" +
+              (known ? " " + Value(kCallsign, merged.block) : std::string()));
+    }
+    if (!Known(master != nullptr, result.base, merged, kCallsign)) continue;
+    std::string call = Value(kCallsign, merged.block);
+    auto [at, inserted] = first_with.emplace(call, i);
+    if (inserted) continue;
+    std::string shown = call.empty() ? "(empty)" : call;
+    Add(result, sites[i], i, LineOf(sites[i], merged, kCallsign), Severity::kError,
+        "callsign and SSID " + shown + " are also those of " + Named(sites[at->second]) +
+            ": two sites must not share them");
+    result.failed[i] = true;
+    result.failed[at->second] = true;
+  }
+}
+
+void CheckBeacons(bool have_master, const std::vector<Site>& sites, NetworkResult& result) {
+  for (char n : {'1', '2', '3'}) {
+    std::string beacon = std::string("Beacon") + n;
+    std::size_t interval = image::IndexOf(*image::FindField((beacon + "Interval").c_str()));
+    std::size_t offset = image::IndexOf(*image::FindField((beacon + "Offset").c_str()));
+    std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> first_with;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      const Merged& merged = result.sites[i];
+      if (!Known(have_master, result.base, merged, interval) ||
+          !Known(have_master, result.base, merged, offset)) {
+        continue;
+      }
+      std::uint16_t every = image::ReadNumber(merged.block, image::kFields[interval]);
+      std::uint16_t at = image::ReadNumber(merged.block, image::kFields[offset]);
+      if (every == 0) continue;  // a beacon that never goes out
+      auto [first, inserted] = first_with.emplace(std::make_pair(every, at), i);
+      if (inserted) continue;
+      std::uint32_t line = LineOf(sites[i], merged, interval);
+      if (line == 0) line = LineOf(sites[i], merged, offset);
+      Add(result, sites[i], i, line, Severity::kWarning,
+          "beacon " + std::string(1, n) + " goes out at the same moments as that of " +
+              Named(sites[first->second]) + ": both have interval " + std::to_string(every) +
+              " and offset " + std::to_string(at));
+    }
+  }
+}
+
+}  // namespace
+
+std::string FindingText(const Finding& f) {
+  std::string where = f.file;
+  if (f.line != 0) where += ":" + std::to_string(f.line);
+  return where + ": " + SeverityName(f.severity) + ": " + f.message;
+}
+
+std::string FindingsJson(const std::vector<Finding>& findings, const std::vector<Site>& sites) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& f = findings[i];
+    json += i == 0 ? "\n" : ",\n";
+    json += "  {\"file\": " + JsonString(f.file) + ", \"line\": " + std::to_string(f.line) +
+            ", \"severity\": \"" + SeverityName(f.severity) + "\", \"site\": " +
+            (f.site == kNoSite ? std::string("null") : JsonString(sites[f.site].name)) +
+            ", \"message\": " + JsonString(f.message) + "}";
+  }
+  return json + "\n]";
+}
+
+Merged MergeFile(const std::string& bytes, const image::ConfigBlock& start) {
+  Merged merged;
+  merged.block = start;
+  Trace trace(merged);
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
+  merged.stopped = merge::MergeConfiguration(source, merged.block, nullptr, &trace) != 0;
+  return merged;
+}
+
+NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& base,
+                           const std::vector<Site>& sites, bool reveal_secrets) {
+  NetworkResult result;
+  image::ConfigBlock nothing_known;
+  const image::ConfigBlock& start = master != nullptr ? *master : nothing_known;
+  result.base = MergeFile(base.bytes, start);
+  result.failed.assign(sites.size(), result.base.stopped);
+  if (!base.label.empty()) {
+    Collect collect(base, kNoSite, result);
+    CheckConfiguration(base.bytes, reveal_secrets, collect);
+  }
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    result.sites.push_back(MergeFile(sites[i].file.bytes, result.base.block));
+    if (result.sites.back().stopped) result.failed[i] = true;
+    Collect collect(sites[i].file, i, result);
+    CheckConfiguration(sites[i].file.bytes, reveal_secrets, collect);
+    if (master != nullptr && !result.failed[i] &&
+        merge::WarnCallEqualsAlias(result.sites[i].block, nullptr) == 1) {
+      Add(result, sites[i], i, 0, Severity::kWarning,
+          "callsign and alias are equal in the built image; pergolt warns about it");
+    }
+  }
+  CheckCallsigns(master, base, sites, result);
+  CheckBeacons(master != nullptr, sites, result);
+  for (const Finding& f : result.findings) {
+    if (f.severity != Severity::kError) continue;
+    result.has_error = true;
+    if (f.site == kNoSite) result.failed.assign(sites.size(), true);
+    if (f.site != kNoSite) result.failed[f.site] = true;
+  }
+  return result;
+}
+
+std::string SiteImage(const std::string& master_bytes, const image::ConfigBlock& block) {
+  std::string bytes = master_bytes;
+  if (bytes.size() < image::kBlockEnd) bytes.resize(image::kBlockEnd, '\0');
+  std::memcpy(bytes.data() + image::kBlockOffset, block.bytes, image::kBlockSize);
+  return bytes;
+}
+
+std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,
+                                                const image::ConfigBlock& b) {
+  std::vector<const image::Field*> keys;
+  for (const image::Field& f : image::kFields) {
+    if (FirstDifference(f, a, b) != f.width) keys.push_back(&f);
+  }
+  return keys;
+}
+
+std::string SiteNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string BadSiteName(const std::string& name) {
+  if (name.empty()) return "is empty";
+  if (name == "." || name == "..") return "is no file name";
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':') return "holds '" + std::string(1, c) + "'";
+    if (byte < 0x20 || byte == 0x7F) return "holds the control byte " + Hex(byte);
+  }
+  return {};
+}
+
+}  // namespace pergolt_tool

@@ -1,0 +1,99 @@
+// A network of sites: one master image, a base configuration that every
+// site shares, and a configuration a site. Each site's block is what two
+// pergolt runs leave, the base's and then the site's, each file read on its
+// own; the checks look across the sites for what no single file shows.
+#ifndef PERGOLT_PERGOLT_TOOL_NETWORK_H_
+#define PERGOLT_PERGOLT_TOOL_NETWORK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "pergolt_tool/check.h"
+
+namespace pergolt_tool {
+
+// A configuration of the network as its messages name it. A table row
+// stands for a configuration of one "Key = value" line a cell; its findings
+// name the table's line and the cell's key instead.
+struct NetworkFile {
+  std::string label;  // the file's name, or the table's
+  std::string bytes;
+  std::uint32_t row_line = 0;          // a table row's line; 0 for a file
+  std::vector<std::string> line_keys;  // a table row: the key of each line
+};
+
+struct Site {
+  std::string name;  // what its image is called, without ".img"
+  NetworkFile file;
+};
+
+// What one merge did with each key.
+struct KeyTrace {
+  int result = textconfig::kNoValue;
+  std::uint32_t line = 0;
+  bool seen = false;
+};
+
+struct Merged {
+  image::ConfigBlock block;
+  KeyTrace keys[image::kFieldCount];
+  bool stopped = false;  // a path value without any entry: pergolt writes nothing
+};
+
+// `start` with the configuration merged in, as pergolt's merge does it.
+Merged MergeFile(const std::string& bytes, const image::ConfigBlock& start);
+
+inline constexpr std::size_t kNoSite = static_cast<std::size_t>(-1);
+
+struct Finding {
+  std::string file;
+  std::uint32_t line;  // 0: the file as a whole
+  Severity severity;
+  std::string message;
+  std::size_t site;  // the site it makes fail, or kNoSite
+};
+
+// "FILE:LINE: severity: message", as check writes its diagnostics.
+std::string FindingText(const Finding& f);
+// The findings as a JSON array, each {"file", "line", "severity", "site",
+// "message"}.
+std::string FindingsJson(const std::vector<Finding>& findings, const std::vector<Site>& sites);
+
+struct NetworkResult {
+  Merged base;
+  std::vector<Merged> sites;  // base, then site
+  std::vector<bool> failed;   // a site that must not be written
+  std::vector<Finding> findings;
+  bool has_error = false;
+};
+
+// Computes every site from `master` (or, with none, from an image of which
+// nothing is known) and checks the network: what check says of each file,
+// two sites with one callsign and SSID, a site that sets no callsign, and
+// beacons of two sites that go out at the same moments.
+NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& base,
+                           const std::vector<Site>& sites, bool reveal_secrets);
+
+// The image of a site: the master's bytes with the block in place, a short
+// master lengthened to the block's end as pergolt's store lengthens it.
+std::string SiteImage(const std::string& master_bytes, const image::ConfigBlock& block);
+
+// The keys whose fields differ between the two blocks, in the merge's order.
+std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,
+                                                const image::ConfigBlock& b);
+
+// A site's name from its file's: the last part of the path, without the
+// last extension ("sites/hilltop.cfg" gives "hilltop").
+std::string SiteNameOf(const std::string& path);
+
+// Empty when `name` may name a site's image in the output folder; else why
+// not.
+std::string BadSiteName(const std::string& name);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_NETWORK_H_

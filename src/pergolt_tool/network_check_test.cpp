@@ -1,0 +1,162 @@
+// The checks across a network, on sites in memory and through check.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pergolt_tool/network.h"
+#include "pergolt_tool/network_fixture.h"
+#include "testsupport/image_bytes.h"
+
+namespace network_test {
+namespace {
+
+using pergolt_tool::Finding;
+using pergolt_tool::Severity;
+using pergolt_tool::Site;
+
+std::vector<std::string> Texts(const std::vector<Finding>& findings, Severity at_least) {
+  std::vector<std::string> texts;
+  for (const Finding& f : findings) {
+    if (f.severity >= at_least) texts.push_back(pergolt_tool::FindingText(f));
+  }
+  return texts;
+}
+
+Site SiteOf(const std::string& name, const std::string& bytes) {
+  return {name, {name + ".cfg", bytes, 0, {}}};
+}
+
+TEST(NetworkCheckTest, AcrossTheSites) {
+  // The example's beacon 1 goes out; here no beacon does unless a file says.
+  std::string example = ExampleImage();
+  testsupport::SetField(example, "Beacon1Interval", std::string(2, '\0'));
+  const image::ConfigBlock master = testsupport::BlockOf(example);
+  static const struct {
+    const char* name;
+    const char* base;
+    std::vector<std::pair<const char*, const char*>> sites;
+    std::vector<std::string> findings;  // warnings and errors
+    std::vector<bool> failed;
+  } cases[] = {
+      {"clean",
+       "Beacon1Interval = 30\n",
+       {{"a", "DigipeaterCallsign = AB1CD-1\nBeacon1Offset = 0\n"},
+        {"b", "DigipeaterCallsign = AB1CD-2\nBeacon1Offset = 5\n"}},
+       {},
+       {false, false}},
+      {"same callsign, other case and SSID written alike",
+       "",
+       {{"a", "DigipeaterCallsign = AB1CD-1\n"},
+        {"b", "DigipeaterCallsign = AB1CD-2\n"},
+        {"c", "// c\nDigipeaterCallsign = ab1cd-1\n"}},
+       {"c.cfg:2: error: callsign and SSID AB1CD-1 are also those of site a (a.cfg): two sites "
+        "must not share them"},
+       {true, false, true}},
+      {"same characters, other SSID",
+       "",
+       {{"a", "DigipeaterCallsign = AB1CD\n"}, {"b", "DigipeaterCallsign = AB1CD-15\n"}},
+       {},
+       {false, false}},
+      {"keeps the master's callsign",
+       "",
+       {{"a", "DigipeaterCallsign = AB1CD-1\n"}, {"b", "InfoText = b\n"}},
+       {"b.cfg: warning: sets no DigipeaterCallsign: the image keeps the master image's callsign "
+        "N0CALL-1"},
+       {false, false}},
+      {"keeps the base's callsign",
+       "DigipeaterCallsign = ZZ9ZZ\n",
+       {{"a", "InfoText = a\n"}},
+       {"a.cfg: warning: sets no DigipeaterCallsign: the image keeps the base's (base.cfg) "
+        "callsign ZZ9ZZ"},
+       {false}},
+      {"beacons at the same moments",
+       "Beacon2Interval = 60\nBeacon2Offset = 10\n",
+       {{"a", "DigipeaterCallsign = A1A\nBeacon1Interval = 20\nBeacon1Offset = 3\n"},
+        {"b", "DigipeaterCallsign = B1B\nBeacon1Interval = 20\nBeacon1Offset = 4\n"},
+        {"c", "DigipeaterCallsign = C1C\nBeacon1Interval = 20\nBeacon1Offset = 3\n"}},
+       {"b.cfg: warning: beacon 2 goes out at the same moments as that of site a (a.cfg): both "
+        "have interval 60 and offset 10",
+        "c.cfg: warning: beacon 2 goes out at the same moments as that of site a (a.cfg): both "
+        "have interval 60 and offset 10",
+        "c.cfg:2: warning: beacon 1 goes out at the same moments as that of site a (a.cfg): both "
+        "have interval 20 and offset 3"},
+       {false, false, false}},
+      {"beacons that never go out",
+       "Beacon1Interval = 0\n",
+       {{"a", "DigipeaterCallsign = A1A\n"}, {"b", "DigipeaterCallsign = B1B\n"}},
+       {},
+       {false, false}},
+      {"a site's own findings, named",
+       "",
+       {{"a", "DigipeaterCallsign = A1A\nTxDelay = 300\n"},
+        {"b", "DigipeaterCallsign = B1B\nBeacon1Path = ,\n"}},
+       {"a.cfg:2: warning: '300' is outside 0 to 255: pergolt stores 44",
+        "b.cfg:2: error: the value ',' holds no callsign: pergolt stops here with \"Error: "
+        "Reading path\" and writes nothing; no key after it is applied"},
+       {false, true}},
+      {"the base's error fails every site",
+       "Beacon1Path = ,\n",
+       {{"a", "DigipeaterCallsign = A1A\n"}, {"b", "DigipeaterCallsign = B1B\n"}},
+       {"base.cfg:1: error: the value ',' holds no callsign: pergolt stops here with \"Error: "
+        "Reading path\" and writes nothing; no key after it is applied"},
+       {true, true}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Site> sites;
+    for (const auto& [name, bytes] : c.sites) sites.push_back(SiteOf(name, bytes));
+    auto result = pergolt_tool::CheckNetwork(&master, {"base.cfg", c.base, 0, {}}, sites, false);
+    auto texts = Texts(result.findings, Severity::kWarning);
+    // The beacon warnings come after each site's own; order them by file.
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, c.findings) << c.name;
+    EXPECT_EQ(result.failed, c.failed) << c.name;
+  }
+}
+
+class CheckCommandTest : public NetworkTest {};
+
+// Without the master, only what the files set is known.
+TEST_F(CheckCommandTest, BaseAndSites) {
+  Write("base.cfg", "Beacon1Interval = 30\nSysopPassword = x\nInfoText = i\n");
+  Write("a.cfg",
+        "DigipeaterCallsign = AB1CD-1\nBeacon1Offset = 2\nBeacon1Text = a\nBeacon2Text = a\n"
+        "Beacon3Text = a\n");
+  Write("b.cfg",
+        "DigipeaterCallsign = AB1CD-1\nBeacon1Offset = 2\nBeacon1Text = b\nBeacon2Text = b\n"
+        "Beacon3Text = b\n");
+  Write("c.cfg", "Beacon1Text = c\nBeacon2Text = c\nBeacon3Text = c\nBeacon2Interval = 9\n");
+  auto r = Tool({"check", "base.cfg", "a.cfg", "b.cfg", "c.cfg"});
+  EXPECT_EQ(r.exit_status, 2) << r.err;
+  EXPECT_EQ(r.out,
+            "base.cfg: note: Beacon1Text is not set: pergolt prints \"Error: Reading Beacon1Text. "
+            "Use default.\" and keeps the text\n"
+            "base.cfg: note: Beacon2Text is not set: pergolt prints \"Error: Reading Beacon2Text. "
+            "Use default.\" and keeps the text\n"
+            "base.cfg: note: Beacon3Text is not set: pergolt prints \"Error: Reading Beacon3Text. "
+            "Use default.\" and keeps the text\n"
+            "a.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
+            "Use default.\" and keeps the text\n"
+            "a.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
+            "default.\" and keeps the text\n"
+            "b.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
+            "Use default.\" and keeps the text\n"
+            "b.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
+            "default.\" and keeps the text\n"
+            "c.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
+            "Use default.\" and keeps the text\n"
+            "c.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
+            "default.\" and keeps the text\n"
+            "b.cfg:1: error: callsign and SSID AB1CD-1 are also those of site a (a.cfg): two "
+            "sites must not share them\n"
+            "c.cfg: warning: sets no DigipeaterCallsign: the image keeps the master image's "
+            "callsign\n"
+            "b.cfg:2: warning: beacon 1 goes out at the same moments as that of site a (a.cfg): "
+            "both have interval 30 and offset 2\n");
+  r = Tool({"check", "base.cfg", "a.cfg", "missing.cfg"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_NE(r.err.find("cannot find configuration file missing.cfg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace network_test
