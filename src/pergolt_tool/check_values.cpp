@@ -65,79 +65,99 @@ struct Checker {
 
   enum Role { kCallsignKey, kAliasKey, kPathEntry };
 
-  // One callsign: a key's whole value or an entry of a list, with the record
-  // each run stored for it; `where` names it in messages.
+  // One callsign as written and as each run stored it: a key's whole value
+  // or an entry of a list; `where` names it in messages.
+  struct Seen {
+    const char* text;
+    callsign::CallsignText parts;
+    callsign::Callsign zeros, ones;
+    Role role;
+    std::string where;
+    const callsign::Callsign* entry_before;
+    std::int32_t read_as;  // the number that the SSID text reads as
+    bool refused;          // the codec kept an SSID rather than take it
+    std::string stored;    // what pergolt stores, in words
+  };
+
+  // A stored SSID that differs from what its text reads as, or that is the
+  // image's own, tells that the codec refused it.
+  static Seen See(const char* text, const callsign::Callsign& zeros, const callsign::Callsign& ones,
+                  Role role, const std::string& where, const callsign::Callsign* entry_before) {
+    Seen c{
+        text, callsign::SplitCallsignText(text), zeros, ones, role, where, entry_before, 0, false,
+        ""};
+    if (c.parts.ssid != nullptr) c.read_as = ascii::ParseDecimal(c.parts.ssid);
+    c.refused = role != kAliasKey && c.parts.ssid != nullptr &&
+                (zeros.ssid != ones.ssid || zeros.SsidNumber() != c.read_as);
+    c.stored = Quoted(Characters(zeros.call)) + SsidStored(c);
+    return c;
+  }
+
+  static std::string SsidStored(const Seen& c) {
+    if (c.role == kAliasKey) return "";
+    if (!c.refused) return " with SSID " + std::to_string(c.zeros.SsidNumber());
+    if (c.role != kPathEntry) {
+      return " with the SSID it had, its SSID byte cut to the SSID bits (0xFF becomes " +
+             Hex(c.ones.ssid) + ")";
+    }
+    bool as_before = c.entry_before != nullptr && c.entry_before->ssid == c.zeros.ssid;
+    return as_before ? " with the SSID of the entry before"
+                     : " with SSID byte " + Hex(c.zeros.ssid);
+  }
+
   void Call(const char* text, const callsign::Callsign& zeros, const callsign::Callsign& ones,
             Role role, const std::string& where, const callsign::Callsign* entry_before) {
-    bool with_ssid = role != kAliasKey;
-    callsign::CallsignText parts = callsign::SplitCallsignText(text);
-    // The number that the SSID text reads as; a stored SSID that differs
-    // from it, or that is the image's own, tells that the codec refused it.
-    std::int32_t read_as = parts.ssid != nullptr ? ascii::ParseDecimal(parts.ssid) : 0;
-    bool refused = with_ssid && parts.ssid != nullptr &&
-                   (zeros.ssid != ones.ssid || zeros.SsidNumber() != read_as);
-    // Joined step by step: GCC 12 at -O3 takes "'" + std::string for an
-    // overlapping copy.
-    std::string chars(1, '\'');
-    chars += Escaped(Characters(zeros.call));
-    chars += '\'';
-    std::string stored =
-        !with_ssid ? chars
-        : refused
-            ? chars + (role == kPathEntry
-                           ? (entry_before != nullptr && entry_before->ssid == zeros.ssid
-                                  ? " with the SSID of the entry before"
-                                  : " with SSID byte " + Hex(zeros.ssid))
-                           : " with the SSID it had, its SSID byte cut to the SSID bits (0xFF "
-                             "becomes " +
-                                 Hex(ones.ssid) + ")")
-            : chars + " with SSID " + std::to_string(zeros.SsidNumber());
-
-    if (parts.length > callsign::kCallsignChars) {
-      Warn(where + Quoted(std::string(text, parts.length)) +
-           " is longer than six characters: pergolt stores " + stored);
+    Seen c = See(text, zeros, ones, role, where, entry_before);
+    if (c.parts.length > callsign::kCallsignChars) {
+      char six[image::kLimitTextSize];
+      Warn(where + Quoted(std::string(text, c.parts.length)) + " is longer than " +
+           image::CountWord(callsign::kCallsignChars, six) + " characters: pergolt stores " +
+           c.stored);
       return;
     }
-    std::string taken = Characters(zeros.call);
-    if (taken.find('"') != std::string::npos) {
-      Warn(where + "the quote becomes part of the callsign: pergolt stores " + stored);
-    } else {
-      for (char c : taken) {
-        if (IsCallChar(c)) continue;
-        Warn(where + "characters other than A to Z and 0 to 9: pergolt stores " + stored);
-        break;
-      }
-    }
-    const char* rest = text + parts.taken;
-    if (parts.ssid == nullptr) {
+    CallCharacters(c);
+    const char* rest = text + c.parts.taken;
+    if (c.parts.ssid == nullptr) {
       if (!TrimBlanks(rest).empty()) {
-        Warn(where + "a blank ends the callsign: pergolt stores " + stored + " and ignores " +
+        Warn(where + "a blank ends the callsign: pergolt stores " + c.stored + " and ignores " +
              Quoted(rest));
       }
-      return;
-    }
-    if (role == kAliasKey) {
+    } else if (role == kAliasKey) {
       Warn(where + "the alias has no SSID: " + Quoted(rest) + " is dropped");
-      return;
+    } else if (c.refused) {
+      Warn(where + "SSID " + std::to_string(c.read_as) + " is outside 0 to " +
+           std::to_string(callsign::kMaxSsid) + ": pergolt stores " + c.stored);
+    } else {
+      SsidText(c);
     }
-    std::string ssid_text = parts.ssid;
-    if (refused) {
-      Warn(where + "SSID " + std::to_string(read_as) + " is outside 0 to " +
-           std::to_string(callsign::kMaxSsid) + ": pergolt stores " + stored);
-      return;
+  }
+
+  void CallCharacters(const Seen& c) {
+    std::string taken = Characters(c.zeros.call);
+    if (taken.find('"') != std::string::npos) {
+      Warn(c.where + "the quote becomes part of the callsign: pergolt stores " + c.stored);
+    } else if (!std::all_of(taken.begin(), taken.end(), IsCallChar)) {
+      Warn(c.where + "characters other than A to Z and 0 to 9: pergolt stores " + c.stored);
     }
+  }
+
+  // An SSID that the codec took: whether its text says the number stored.
+  void SsidText(const Seen& c) {
+    std::string ssid_text = c.parts.ssid;
     std::string seen = TrimBlanks(ssid_text);
     // The digits that the conversion takes; a sign before them, which it
     // also takes, is no way to write an SSID.
     ascii::DecimalSpan span = ascii::ScanDecimal(seen.c_str());
     std::size_t digits = span.digits == span.begin ? span.end : 0;
-    std::string number = std::to_string(zeros.SsidNumber());
+    std::string number = std::to_string(c.zeros.SsidNumber());
     if (digits == 0) {
-      Warn(where + "the SSID " + Quoted(ssid_text) + " is not a number: pergolt stores " + stored);
+      Warn(c.where + "the SSID " + Quoted(ssid_text) + " is not a number: pergolt stores " +
+           c.stored);
     } else if (WithoutLeadingZeros(seen.substr(0, digits)) != number) {
-      Warn(where + "SSID " + seen.substr(0, digits) + " wraps around: pergolt stores " + stored);
+      Warn(c.where + "SSID " + seen.substr(0, digits) + " wraps around: pergolt stores " +
+           c.stored);
     } else if (digits < seen.size()) {
-      Warn(where + "text after the SSID: pergolt stores " + stored + " and ignores " +
+      Warn(c.where + "text after the SSID: pergolt stores " + c.stored + " and ignores " +
            Quoted(seen.substr(digits)));
     }
   }
@@ -169,7 +189,9 @@ struct Checker {
       before = zeros.entries[i];
     }
     if (count > callsign::kPathEntries) {
-      Warn(std::to_string(count) + " callsigns: those after the eighth (from " + Quoted(ninth) +
+      char eighth[image::kLimitTextSize];
+      Warn(std::to_string(count) + " callsigns: those after the " +
+           image::OrdinalWord(callsign::kPathEntries, eighth) + " (from " + Quoted(ninth) +
            ") are ignored");
     }
     if (passed_over) Note("empty places between commas are passed over");
@@ -195,6 +217,56 @@ struct Checker {
                             : std::string(" is not a plain decimal number")) +
          ": pergolt stores " + stored);
   }
+  // A value longer than the key takes: nothing of it is stored.
+  void TooLong(const image::Field& f, const Observed& o) {
+    std::string size = std::to_string(f.lookup_size);
+    Warn(o.kept_default
+             ? "the text is longer than the " + size + " characters " + f.key +
+                   " takes: the field keeps its old text, and pergolt prints " +
+                   QuotedError(messages::kUseDefault, f.key)
+             : "the value is longer than " + size + " characters: the field keeps what it holds");
+  }
+
+  void CallsignKey(const Observed& o) {
+    if (o.result == kValueCopied) {
+      Call(o.value.c_str(), RecordIn(o.zeros), RecordIn(o.ones), kCallsignKey, "", nullptr);
+      return;
+    }
+    Warn(
+        "empty value: pergolt keeps the callsign's characters with the SSID it had, its SSID "
+        "byte cut to the SSID bits (0xFF becomes " +
+        Hex(RecordIn(o.ones).ssid) + ")");
+  }
+
+  void AliasKey(const Observed& o) {
+    if (o.result == kValueCopied) {
+      Call(o.value.c_str(), RecordIn(o.zeros), RecordIn(o.ones), kAliasKey, "", nullptr);
+      return;
+    }
+    bool known = o.zeros == o.ones;
+    Warn(std::string("empty alias: pergolt gives the alias ") +
+         image::kFields[image::kCallsignField].key + "'s characters" +
+         (known ? " (" + Quoted(Characters(RecordIn(o.zeros).call)) + ")" : "") +
+         ", and then warns that they are equal");
+  }
+
+  void PathKey(const Observed& o, const std::string& shown) {
+    if (o.stops) {
+      Add(Severity::kError, "the value " + shown + " holds no callsign: pergolt stops here with " +
+                                QuotedErrorLead(messages::kPathWithoutEntry) +
+                                " and writes nothing; no key after it is applied");
+    } else if (o.result == kValueCopied) {
+      Path(o);
+    }
+  }
+
+  void TextKey(const image::Field& f, const Observed& o, bool masked) {
+    std::string stored = FieldValue(f, BlockWith(f, o.zeros));
+    if (o.result == kValueCopied && stored.find('"') != std::string::npos) {
+      Note("the quotes are part of the text: pergolt stores " +
+           (masked ? std::string(kMasked) : Quoted(stored)));
+    }
+  }
 };
 
 }  // namespace
@@ -202,63 +274,27 @@ struct Checker {
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets) {
   Checker c{o.line, &f, {}};
   bool masked = f.secret && !reveal_secrets;
-  std::string shown = masked ? std::string(kMasked) : Quoted(o.value);
   if (o.result == kNoValue) {
-    c.Warn(o.kept_default ? std::string("the text is longer than the ") +
-                                std::to_string(f.lookup_size) + " characters " + f.key +
-                                " takes: the field keeps its old text, and pergolt prints " +
-                                QuotedError(messages::kUseDefault, f.key)
-                          : "the value is longer than " + std::to_string(f.lookup_size) +
-                                " characters: the field keeps what it holds");
+    c.TooLong(f, o);
     return c.out;
   }
   switch (f.kind) {
     case image::FieldKind::kCallsign:
-      if (o.result == kValueCopied) {
-        c.Call(o.value.c_str(), RecordIn(o.zeros), RecordIn(o.ones), Checker::kCallsignKey, "",
-               nullptr);
-      } else {
-        callsign::Callsign ones = RecordIn(o.ones);
-        c.Warn(
-            "empty value: pergolt keeps the callsign's characters with the SSID it had, its SSID "
-            "byte cut to the SSID bits (0xFF becomes " +
-            Hex(ones.ssid) + ")");
-      }
+      c.CallsignKey(o);
       break;
     case image::FieldKind::kAlias:
-      if (o.result == kValueCopied) {
-        c.Call(o.value.c_str(), RecordIn(o.zeros), RecordIn(o.ones), Checker::kAliasKey, "",
-               nullptr);
-      } else {
-        bool known = o.zeros == o.ones;
-        c.Warn(std::string("empty alias: pergolt gives the alias ") +
-               image::kFields[image::kCallsignField].key + "'s characters" +
-               (known ? " (" + Quoted(Characters(RecordIn(o.zeros).call)) + ")" : "") +
-               ", and then warns that they are equal");
-      }
+      c.AliasKey(o);
       break;
     case image::FieldKind::kPath:
-      if (o.stops) {
-        c.Add(Severity::kError, "the value " + shown +
-                                    " holds no callsign: pergolt stops here with " +
-                                    QuotedErrorLead(messages::kPathWithoutEntry) +
-                                    " and writes nothing; no key after it is applied");
-      } else if (o.result == kValueCopied) {
-        c.Path(o);
-      }
+      c.PathKey(o, masked ? std::string(kMasked) : Quoted(o.value));
       break;
     case image::FieldKind::kNumber8:
     case image::FieldKind::kNumber16:
       c.Number(f, o);
       break;
-    case image::FieldKind::kText: {
-      std::string stored = FieldValue(f, BlockWith(f, o.zeros));
-      if (o.result == kValueCopied && stored.find('"') != std::string::npos) {
-        c.Note("the quotes are part of the text: pergolt stores " +
-               (masked ? std::string(kMasked) : Quoted(stored)));
-      }
+    case image::FieldKind::kText:
+      c.TextKey(f, o, masked);
       break;
-    }
   }
   return c.out;
 }

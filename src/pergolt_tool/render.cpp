@@ -31,9 +31,10 @@ bool CharactersRoundTrip(const std::uint8_t* call) {
 void CheckRecord(const callsign::Callsign& record, bool with_ssid, const std::string& where,
                  std::vector<std::string>& flags) {
   if (!CharactersRoundTrip(record.call)) {
-    flags.push_back(where + "characters '" +
-                    Escaped(std::string(record.call, record.call + callsign::kCallsignChars)) +
-                    "' are not what a configuration value gives");
+    flags.push_back(
+        where + "characters '" +
+        printable::Escaped(std::string(record.call, record.call + callsign::kCallsignChars)) +
+        "' are not what a configuration value gives");
   }
   std::uint8_t ssid = record.ssid;
   if (with_ssid && !record.Empty() && ssid != callsign::SsidByte(callsign::SsidOf(ssid))) {
@@ -64,7 +65,7 @@ std::string FieldValue(const image::Field& f, const image::ConfigBlock& block) {
 std::string Quoted(const std::string& bytes) {
   // Appended piece by piece: GCC 12 misreads "'" + temporary as overlapping.
   std::string out(1, '\'');
-  out += Escaped(bytes);
+  out += printable::Escaped(bytes);
   out += '\'';
   return out;
 }
@@ -72,9 +73,11 @@ std::string Quoted(const std::string& bytes) {
 std::string Shown(const image::Field& f, const image::ConfigBlock& block, bool masked) {
   if (masked) return kMasked;
   std::string value = FieldValue(f, block);
-  if (f.kind != image::FieldKind::kText) return value.empty() ? kShownEmpty : Escaped(value);
+  if (f.kind != image::FieldKind::kText)
+    return value.empty() ? kShownEmpty : printable::Escaped(value);
   std::string out = "\"";
-  for (char c : Escaped(value)) out += c == '"' ? std::string("\\\"") : std::string(1, c);
+  for (char c : printable::Escaped(value))
+    out += c == '"' ? std::string("\\\"") : std::string(1, c);
   return out + "\"";
 }
 
@@ -166,9 +169,18 @@ std::string WithoutLineEnd(std::string text) {
   return text;
 }
 
-// With pergolt's own prefix, its BEL aside.
+// pergolt's error prefix as a report quotes it: the BEL that rings the
+// terminal is no part of what the user reads.
+std::string ErrorPrefixAsRead() {
+  std::string prefix = messages::ConsoleStyle().error;
+  if (!prefix.empty() && prefix.front() == '\a') prefix.erase(0, 1);
+  return prefix;
+}
+
 std::string InQuotes(const std::string& said) {
-  return std::string("\"") + (messages::ConsoleStyle().error + 1) + said + "\"";
+  std::string quoted = ErrorPrefixAsRead();
+  quoted.insert(0, 1, '"');
+  return quoted + said + "\"";
 }
 
 }  // namespace

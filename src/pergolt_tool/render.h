@@ -37,8 +37,6 @@ std::vector<std::string> Flags(const image::Field& f, const image::ConfigBlock& 
 // same number, so that every byte value survives.
 std::string JsonString(const std::string& bytes);
 
-using printable::Escaped;
-
 // The escaped bytes between single quotes, as messages quote a value.
 std::string Quoted(const std::string& bytes);
 

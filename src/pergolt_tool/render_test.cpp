@@ -108,8 +108,8 @@ TEST(EmptyCallsignTextTest, NotedExactlyWhenTheExportIsNotExact) {
     for (const auto& item : CheckExport(ExportText(block, "x.img"), block)) {
       inexact = inexact || item.field == &f;
     }
-    EXPECT_EQ(noted, c.noted) << Escaped(c.bytes);
-    EXPECT_EQ(inexact, c.noted) << Escaped(c.bytes);
+    EXPECT_EQ(noted, c.noted) << printable::Escaped(c.bytes);
+    EXPECT_EQ(inexact, c.noted) << printable::Escaped(c.bytes);
   }
 }
 
