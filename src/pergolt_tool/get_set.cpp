@@ -143,7 +143,7 @@ int RunGet(const Args& args) {
   }
   for (const image::Field* f : keys) {
     bool masked = f->secret && !args.reveal_secrets;
-    std::printf("%s\n", masked ? kMasked : Escaped(FieldValue(*f, block)).c_str());
+    std::printf("%s\n", masked ? kMasked : printable::Escaped(FieldValue(*f, block)).c_str());
   }
   return 0;
 }

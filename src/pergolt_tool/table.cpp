@@ -81,7 +81,7 @@ void PrintText(const std::vector<Column>& columns, const std::vector<const image
                bool reveal_secrets) {
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"Key"});
-  for (const Column& c : columns) rows[0].push_back(Escaped(c.site));
+  for (const Column& c : columns) rows[0].push_back(printable::Escaped(c.site));
   for (const image::Field* f : keys) {
     std::vector<std::string> row{f->key};
     for (const Column& c : columns) row.push_back(Shown(*f, c.block, f->secret && !reveal_secrets));
