@@ -1,6 +1,6 @@
 # What Debian's policy asks of the package beyond the programs: a
-# machine-readable copyright file made from LICENSE, the Debian changelog and
-# the upstream one, each compressed as policy wants it (gzip -9n: no name, no
+# machine-readable copyright file made from LICENSE, the Debian changelog,
+# the upstream one and the README, each compressed as policy wants it (gzip -9n: no name, no
 # time stamp, so that two builds give the same bytes).
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -40,7 +40,8 @@ endif()
 file(WRITE ${CMAKE_BINARY_DIR}/debian/copyright
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: ${PROJECT_NAME}\n"
-  "Upstream-Contact: ${CPACK_PACKAGE_CONTACT}\n"
+  "Upstream-Contact: ${PERGOLT_CONTACT}\n"
+  "Source: ${PERGOLT_HOMEPAGE}\n"
   "\n"
   "Files: *\n"
   "Copyright: ${pergolt_holder}\n"
@@ -50,10 +51,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/debian/copyright
 pergolt_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian
              ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz)
 pergolt_gzip(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_BINARY_DIR}/debian/changelog.gz)
-add_custom_target(debian_changelogs ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+pergolt_gzip(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/debian/README.md.gz)
+add_custom_target(debian_documents ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz ${CMAKE_BINARY_DIR}/debian/changelog.gz
+          ${CMAKE_BINARY_DIR}/debian/README.md.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.Debian.gz
-              ${CMAKE_BINARY_DIR}/debian/changelog.gz
+              ${CMAKE_BINARY_DIR}/debian/changelog.gz ${CMAKE_BINARY_DIR}/debian/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PROJECT_NAME})

@@ -15,11 +15,29 @@ function(pergolt_gzip from to)
   add_custom_command(OUTPUT ${to} COMMAND gzip -9nc ${from} > ${to} DEPENDS ${from} VERBATIM)
 endfunction()
 
-# The manual pages name the folders of the install they belong to.
+# Who answers for the package, and where its users find the project: set
+# once here, for the package, its copyright file and the manual pages, and
+# for a distributor to set to its own.
+set(PERGOLT_CONTACT "The PERGOLT developers <pergolt@users.noreply.example>"
+    CACHE STRING "The package's maintainer, as NAME <ADDRESS>")
+set(PERGOLT_HOMEPAGE "https://pergolt.example/" CACHE STRING "The project's home page")
+
+# The manual pages name the files of the install they belong to. Debian's
+# package holds the README compressed, as it does every longer document.
 if(WIN32)
   set(PERGOLT_EXAMPLES_DIR "examples")
+  set(PERGOLT_PAGE_FILE "pergolt.html")
+  set(PERGOLT_README_FILE "README.txt")
+  set(PERGOLT_COMPLETION_FILE "")  # the ZIP holds none
 else()
   set(PERGOLT_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DOCDIR}/examples")
+  set(PERGOLT_PAGE_FILE "${CMAKE_INSTALL_FULL_DATADIR}/pergolt/pergolt.html")
+  set(PERGOLT_README_FILE "${CMAKE_INSTALL_FULL_DOCDIR}/README.md")
+  if(PERGOLT_DEBIAN_PACKAGE)
+    string(APPEND PERGOLT_README_FILE ".gz")
+  endif()
+  set(PERGOLT_COMPLETION_FILE
+      "${CMAKE_INSTALL_FULL_DATADIR}/bash-completion/completions/pergolt-tool")
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
                @ONLY)
@@ -32,7 +50,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/pergolt.1
 
 set(CPACK_PACKAGE_NAME pergolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "PERGOLT maintainers <maintainers@users.noreply.c-seed-8e4ecfbf.example>")
+set(CPACK_PACKAGE_CONTACT "${PERGOLT_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PERGOLT_HOMEPAGE}")
 
 if(WIN32)
   # A ZIP to unpack anywhere: the programs, the manual pages as plain text,
@@ -62,13 +81,12 @@ else()
   add_custom_target(compressed_manual_pages ALL DEPENDS ${compressed})
   install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(PERGOLT_DEBIAN_PACKAGE)
     # LICENSE's text is in the copyright file there, CHANGELOG.md is
-    # changelog.gz.
+    # changelog.gz, README.md is compressed.
     include(${CMAKE_CURRENT_LIST_DIR}/Debian.cmake)
   else()
-    install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   endif()
   install(FILES examples/example.img examples/example.cfg
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -102,13 +120,16 @@ endif()
 # folder, and its programs run there. It runs where a build without
 # GoogleTest has only this test too.
 if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
-  set(page_flag "")
+  set(flags "")
   if(PERGOLT_WEB_PAGE)
-    set(page_flag --page)
+    list(APPEND flags --page)
+  endif()
+  if(PERGOLT_STATIC_RUNTIME)
+    list(APPEND flags --static-runtime)
   endif()
   add_test(NAME installed_programs_work_on_the_example
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/installed_test.sh --build ${CMAKE_BINARY_DIR}
-                   ${CMAKE_INSTALL_PREFIX} ${PROJECT_VERSION} ${page_flag})
+                   ${CMAKE_INSTALL_PREFIX} ${PROJECT_VERSION} ${flags})
   set_tests_properties(installed_programs_work_on_the_example PROPERTIES
                        ENVIRONMENT CMAKE=${CMAKE_COMMAND})
 endif()

@@ -5,11 +5,21 @@
 # were built for, VERSION the project's. The programs must be stripped, the
 # manual page of pergolt must name the install's own examples folder, and the
 # installed programs must work on a copy of the installed example. With
-# --page the browser page must be there too.
-#   installed_test.sh --root ROOT PREFIX VERSION [--page]
-#   installed_test.sh --build BUILD PREFIX VERSION [--page]
+# --page the browser page must be there too; with --static-runtime neither
+# program may load more than the C library.
+#   installed_test.sh --root ROOT PREFIX VERSION [--page] [--static-runtime]
+#   installed_test.sh --build BUILD PREFIX VERSION [--page] [--static-runtime]
 set -u
-from=$1 where=$2 prefix=$3 version=$4 page=${5:-}
+from=$1 where=$2 prefix=$3 version=$4
+shift 4
+page= static_runtime=
+for flag in "$@"; do
+  case $flag in
+    --page) page=1 ;;
+    --static-runtime) static_runtime=1 ;;
+    *) echo "$0: unknown flag $flag" >&2; exit 2 ;;
+  esac
+done
 failed=0
 fail() { echo "$*" >&2; failed=1; }
 scratch=$(mktemp -d) || exit 1
@@ -21,7 +31,7 @@ case $from in
     DESTDIR=$root "${CMAKE:-cmake}" --install "$where" --strip >"$scratch/install.txt" ||
       { cat "$scratch/install.txt" >&2; exit 1; }
     ;;
-  *) echo "usage: $0 --root ROOT | --build BUILD  PREFIX VERSION [--page]" >&2; exit 2 ;;
+  *) echo "usage: $0 --root ROOT | --build BUILD  PREFIX VERSION [flags]" >&2; exit 2 ;;
 esac
 here=$root$prefix
 
@@ -33,7 +43,7 @@ done
 # Debian's packages hold their longer documents compressed.
 [ -f "$here/share/doc/pergolt/README.md" ] || [ -f "$here/share/doc/pergolt/README.md.gz" ] ||
   fail "the install lacks $prefix/share/doc/pergolt/README.md"
-if [ "$page" = --page ] && [ ! -f "$here/share/pergolt/pergolt.html" ]; then
+if [ -n "$page" ] && [ ! -f "$here/share/pergolt/pergolt.html" ]; then
   fail "the install lacks the browser page"
 fi
 [ "$failed" = 0 ] || exit 1
@@ -43,6 +53,13 @@ for program in pergolt pergolt-tool; do
     fail "the installed $program is not stripped"
   fi
 done
+if [ -n "$static_runtime" ]; then
+  for program in pergolt pergolt-tool; do
+    loads=$(readelf -d "$here/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+      grep -v -e '^libc\.so\.' -e '^ld-linux')
+    [ -z "$loads" ] || fail "the installed $program loads $(echo $loads) at its start"
+  done
+fi
 gzip -dc "$here/share/man/man1/pergolt.1.gz" | grep -qF "$prefix/share/doc/pergolt/examples/" ||
   fail "the installed pergolt(1) does not name $prefix/share/doc/pergolt/examples/"
 
