@@ -111,6 +111,11 @@ if(PERGOLT_BUILD_TESTS)
   add_test(NAME manual_page_documents_every_json_key
            COMMAND python3 ${PROJECT_SOURCE_DIR}/man/json_keys_test.py
                    ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/pergolt_tool)
+  # The README shows these as commands to run: Debian's Python, which has
+  # Selenium, must start them.
+  add_test(NAME page_scripts_run_as_the_readme_shows
+           COMMAND sh -c "for f; do [ -x \"$f\" ] && head -n 1 \"$f\" | grep -qx '#!/usr/bin/python3' || { echo \"$f cannot be run as a command\"; exit 1; }; done"
+                   sh ${PROJECT_SOURCE_DIR}/web/screenshot.py ${PROJECT_SOURCE_DIR}/web/figures.py)
   add_test(NAME bash_completion_offers_commands_options_and_files
            COMMAND bash ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
                    ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)
