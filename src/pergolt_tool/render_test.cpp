@@ -221,6 +221,16 @@ TEST(KeyListTest, EveryKeyOnceUnderItsGroup) {
     EXPECT_TRUE(request || (line[0] != '.' && line[0] != '\'')) << line;
   }
   EXPECT_NE(roff.find("as WIDE in WIDEn\\-N."), std::string::npos) << roff;
+
+  // What the page and show --json read: the same words as JSON.
+  EXPECT_EQ(WordsAsJsonMembers(*image::FindField("Beacon2Text")),
+            "\"label\": \"Beacon 2 text\", \"group\": \"Beacon 2\", \"about\": \"The text that "
+            "beacon 2 sends.\", \"limits\": \"up to 70 bytes\"");
+  std::string groups = "[";
+  for (const image::Group& g : image::kGroups) {
+    groups += (groups.size() > 1 ? ", " : "") + JsonString(g.name);
+  }
+  EXPECT_EQ(GroupsAsJson(), groups + "]");
   EXPECT_EQ(roff.find("n-N"), std::string::npos) << roff;
 }
 

@@ -31,7 +31,8 @@ int RunShow(const Args& args) {
         std::printf("%s%s", comma, JsonString(flag).c_str());
         comma = ", ";
       }
-      std::printf("], %s}", WordsAsJsonMembers(*f).c_str());
+      std::printf("], \"secret\": %s, %s}", f->secret ? "true" : "false",
+                  WordsAsJsonMembers(*f).c_str());
       separator = ",\n";
     }
     // After the fields, where readers of the older documents look no more.
