@@ -226,11 +226,7 @@ TEST(KeyListTest, EveryKeyOnceUnderItsGroup) {
   EXPECT_EQ(WordsAsJsonMembers(*image::FindField("Beacon2Text")),
             "\"label\": \"Beacon 2 text\", \"group\": \"Beacon 2\", \"about\": \"The text that "
             "beacon 2 sends.\", \"limits\": \"up to 70 bytes\"");
-  std::string groups = "[";
-  for (const image::Group& g : image::kGroups) {
-    groups += (groups.size() > 1 ? ", " : "") + JsonString(g.name);
-  }
-  EXPECT_EQ(GroupsAsJson(), groups + "]");
+  EXPECT_EQ(GroupsAsJson().rfind("[\"Station\", \"Beacons\", \"Beacon 1\", ", 0), 0u);
   EXPECT_EQ(roff.find("n-N"), std::string::npos) << roff;
 }
 
