@@ -1,0 +1,178 @@
+// A table of sites against the site files it stands for, and table's CSV
+// built back into the images it was made from.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/fields.h"
+#include "pergolt_tool/network_fixture.h"
+#include "testsupport/counts.h"
+#include "testsupport/image_bytes.h"
+#include "textconfig/reader.h"
+
+namespace network_test {
+namespace {
+
+// Whether pergolt takes `value` byte for byte from the line that sets it;
+// the table must refuse any cell that it would not.
+bool TakenAsWritten(const image::Field& f, const std::string& value) {
+  if (value.find_first_of("\r\n") != std::string::npos) return false;
+  std::string line = std::string(f.key) + (value.empty() ? " =" : " = " + value) + "\n";
+  char got[image::kValueBufferSize + 1] = "";
+  auto source = textconfig::Source::Memory(line.data(), line.size());
+  int result = textconfig::GetProfileText("", f.key, "", got, f.lookup_size, source);
+  return result == (value.empty() ? textconfig::kEmptyValue : textconfig::kValueCopied) &&
+         std::string(got) == value;
+}
+
+std::string Quoted(const std::string& cell) {
+  std::string out = "\"";
+  for (char c : cell) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+class TableTest : public NetworkTest {};
+
+TEST_F(TableTest, ATableBuildsWhatItsSiteFilesBuild) {
+  const int tables = testsupport::CountFromEnvironment("PERGOLT_TABLES", PERGOLT_NETWORKS_TO_TRY);
+  std::set<unsigned char> bytes_seen;
+  unsigned char next_byte = 0;  // every value in turn
+  int built = 0, refused = 0;
+  for (int seed = 1; seed <= tables; ++seed) {
+    std::mt19937 random(seed);
+    Fresh();
+    Write("master.img", ExampleImage());
+    Write("base.cfg", "InfoText = from the base\nTxDelay = 20\n");
+    std::vector<const image::Field*> keys = {&image::kFields[image::kCallsignField]};
+    for (int k = random() % 6; k > 0; --k) {
+      const image::Field* f = &image::kFields[random() % image::kFieldCount];
+      bool taken = false;
+      for (const auto* g : keys) taken = taken || g == f;
+      if (!taken) keys.push_back(f);
+    }
+    const char* end = random() % 2 ? "\r\n" : "\n";
+    std::string header = "Site";
+    for (const auto* f : keys) {
+      std::string name = f->key;
+      if (random() % 3 == 0) {
+        for (char& c : name) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      }
+      if (random() % 4 == 0) name = " " + name + "\t";
+      header += "," + Quoted(name);
+    }
+    std::string table = header + end;
+    bool all_taken = true;
+    std::vector<std::string> args = {"build", "master.img", "base.cfg"};
+    std::size_t sites = 1 + random() % 4;
+    for (std::size_t s = 0; s < sites; ++s) {
+      std::string name = "site" + std::to_string(s);
+      std::string row = name, file;
+      for (const auto* f : keys) {
+        std::string cell;
+        bool quote = random() % 2 == 0;
+        if (f == keys[0]) {
+          cell = "N" + std::string(1, static_cast<char>('A' + seed % 26)) +
+                 static_cast<char>('A' + s) + "X-" + std::to_string(s);
+        } else if (random() % 4 == 0) {
+          row += ",";  // left to the base
+          continue;
+        } else if (random() % 8 == 0) {
+          quote = true;  // the empty value
+        } else {
+          static const std::string pieces[] = {"a", "Z9", ",", "\"", " ", "//", "\t", "*/", "x"};
+          for (int n = random() % 10; n > 0; --n) {
+            if (random() % 3 == 0) {
+              cell += static_cast<char>(next_byte++);
+            } else {
+              cell += pieces[random() % 9];
+            }
+          }
+        }
+        for (unsigned char c : cell) bytes_seen.insert(c);
+        // A blank cell would leave the key to the base; the empty value is "".
+        if (cell.empty() || cell.find_first_of(",\"\r\n") != std::string::npos) quote = true;
+        row += "," + (quote ? Quoted(cell) : cell);
+        file += std::string(f->key) + (cell.empty() ? " =" : " = " + cell) + "\n";
+        all_taken = all_taken && TakenAsWritten(*f, cell);
+      }
+      table += row + end;
+      Write(name + ".cfg", file);
+      args.push_back(name + ".cfg");
+    }
+    Write("sites.csv", table);
+    auto from_table = Tool({"build", "master.img", "base.cfg", "-t", "sites.csv", "-o", "table"});
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + testsupport::Escaped(table) + "\n" +
+                 from_table.err);
+    if (!all_taken) {
+      ++refused;
+      EXPECT_EQ(from_table.exit_status, 2);
+      EXPECT_NE(from_table.err.find("sites.csv:"), std::string::npos);
+      for (std::size_t s = 0; s < sites; ++s) {
+        EXPECT_FALSE(Exists("table/site" + std::to_string(s) + ".img"));
+      }
+      continue;
+    }
+    args.insert(args.end(), {"-o", "files"});
+    auto from_files = Tool(args);
+    ASSERT_EQ(from_table.exit_status, from_files.exit_status) << from_files.err;
+    if (from_files.exit_status != 0) continue;
+    ++built;
+    for (std::size_t s = 0; s < sites; ++s) {
+      std::string image = "/site" + std::to_string(s) + ".img";
+      EXPECT_TRUE(Read("table" + image) == Read("files" + image))
+          << image << "\n"
+          << Tool({"diff", "table" + image, "files" + image}).out;
+    }
+  }
+  // The tables held every byte value, and both outcomes happened.
+  EXPECT_EQ(bytes_seen.size(), 256u);
+  EXPECT_GT(built, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// What table writes, build reads back: the same images, wherever export of
+// them is exact; a site whose export is not exact is refused, not changed.
+TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
+  std::string master = ExampleImage();
+  Write("master.img", master);
+  Write("base.cfg", "Beacon1Text = Club, \"north\" net  \nSysopPassword = s3cret\n");
+  Write("a.cfg", "DigipeaterCallsign = AB1CD-1\nInfoText =\nBeacon2Path = WIDE1-1,WIDE2-2\n");
+  Write("b.cfg", "DigipeaterCallsign = AB1CD-2\nTxDelay = 300\nBeacon3Text = x,y\n");
+  ASSERT_EQ(Tool({"build", "master.img", "base.cfg", "a.cfg", "b.cfg", "-o", "first"}).exit_status,
+            0);
+  // A field that no configuration line can give: its text begins with a blank.
+  std::string odd = Read("first/b.img");
+  testsupport::SetField(odd, "Beacon2Text", std::string(" lead\0", 6));
+  testsupport::SetField(odd, "DigipeaterCallsign", "AB1CD \x66");
+  Write("first/c.img", odd);
+  auto csv = Tool(
+      {"table", "--csv", "--all", "--reveal-secrets", "first/a.img", "first/b.img", "first/c.img"});
+  ASSERT_EQ(csv.exit_status, 0) << csv.err;
+  Write("sites.csv", csv.out);
+  EXPECT_EQ(Tool({"export", "first/c.img"}).exit_status, 1);
+  auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "again", "-k"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_NE(r.err.find("Beacon2Text: the cell ' lead' is read by pergolt as 'lead'"),
+            std::string::npos)
+      << r.err;
+  for (const char* name : {"a.img", "b.img"}) {
+    ASSERT_EQ(Tool({"export", std::string("first/") + name}).exit_status, 0) << name;
+    EXPECT_TRUE(Read(std::string("again/") + name) == Read(std::string("first/") + name)) << name;
+  }
+  EXPECT_FALSE(Exists("again/c.img"));
+  // Without --reveal-secrets the password's column is left out, never
+  // written as asterisks.
+  auto masked = Tool({"table", "--csv", "--all", "first/a.img", "first/b.img"});
+  EXPECT_EQ(masked.exit_status, 0);
+  EXPECT_EQ(masked.out.find("SysopPassword"), std::string::npos) << masked.out;
+  EXPECT_EQ(masked.out.find("s3cret"), std::string::npos) << masked.out;
+  EXPECT_EQ(masked.out.find("*"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.out.find(",InfoText,"), std::string::npos) << masked.out;
+  EXPECT_NE(masked.err.find("SysopPassword is left out"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace network_test
