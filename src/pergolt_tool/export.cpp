@@ -8,6 +8,7 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/output.h"
 #include "pergolt_tool/render.h"
+#include "sha256/sha256.h"
 #include "textconfig/line_reader.h"
 #include "textconfig/reader.h"
 
@@ -55,9 +56,13 @@ std::string KeyComment(const image::Field& f) {
          ".";
 }
 
-std::string ExportText(const image::ConfigBlock& block, const std::string& image_name) {
-  std::string text = "// pergolt configuration exported from " + OnOneLine(image_name) +
-                     "\n// by pergolt-tool " PERGOLT_VERSION "; pergolt reads it back.\n";
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
+                       const std::string& image_bytes) {
+  // No date: the same image exports to the same bytes, and the digest says
+  // which image it was.
+  std::string text = "// pergolt-tool " PERGOLT_VERSION " export of " + OnOneLine(image_name) +
+                     ": " + std::to_string(image_bytes.size()) + " bytes, SHA-256 " +
+                     sha256::HexOf(image_bytes) + "\n// pergolt reads it back.\n";
   for (const image::Field& f : image::kFields) {
     std::string line = KeyLine(f, FieldValue(f, block));
     text += "\n" + KeyComment(f) + "\n" + line + "\n";
@@ -103,8 +108,9 @@ std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlo
 int RunExport(const Args& args) {
   const std::string& image = args.files[0];
   image::ConfigBlock block;
-  if (!ReadImage(image, block, nullptr, args.base)) return 2;
-  std::string text = ExportText(block, image);
+  std::string bytes;
+  if (!ReadImage(image, block, nullptr, args.base, nullptr, &bytes)) return 2;
+  std::string text = ExportText(block, image, bytes);
   // What is checked is what the file will hold, line ends and all.
   std::string written = WithSystemLineEnds(text);
   auto inexact = CheckExport(written, block);

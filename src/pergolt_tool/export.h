@@ -19,8 +19,10 @@ std::string KeyLine(const image::Field& f, const std::string& value);
 std::string KeyComment(const image::Field& f);
 
 // All 51 keys in the merge's order, one "Key = value" line each below its
-// comment, under a header comment naming the image.
-std::string ExportText(const image::ConfigBlock& block, const std::string& image_name);
+// comment, under a header comment naming the image, its length and its
+// SHA-256 (of `image_bytes`, the whole image).
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
+                       const std::string& image_bytes);
 
 struct Inexact {
   const image::Field* field;

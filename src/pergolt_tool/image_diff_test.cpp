@@ -76,5 +76,23 @@ TEST_F(ImageDiffTest, JsonAndErrors) {
   EXPECT_NE(r.err.find("missing.img"), std::string::npos) << r.err;
 }
 
+// An export names the image it came from, so that it can be told whose
+// settings it holds; with no date, the same image exports the same bytes.
+TEST_F(ImageDiffTest, ExportNamesItsImage) {
+  std::string image = ExampleImage();
+  Write("ex.img", image);
+  auto first = Tool({"export", "ex.img"});
+  ASSERT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(first.out.substr(0, first.out.find('\n') + 1),
+            "// pergolt-tool " PERGOLT_VERSION " export of ex.img: 2048 bytes, SHA-256 " +
+                sha256::HexOf(image) + "\n");
+  EXPECT_EQ(Tool({"export", "ex.img"}).out, first.out);
+  image[2000] ^= 1;  // outside the block: the settings are the same, the image is not
+  Write("ex.img", image);
+  auto second = Tool({"export", "ex.img"});
+  EXPECT_NE(second.out.find(sha256::HexOf(image)), std::string::npos);
+  EXPECT_EQ(second.out.substr(second.out.find('\n')), first.out.substr(first.out.find('\n')));
+}
+
 }  // namespace
 }  // namespace network_test

@@ -105,7 +105,7 @@ TEST(EmptyCallsignTextTest, NotedExactlyWhenTheExportIsNotExact) {
       noted = noted || flag.find("are not what a configuration value gives") != std::string::npos;
     }
     bool inexact = false;
-    for (const auto& item : CheckExport(ExportText(block, "x.img"), block)) {
+    for (const auto& item : CheckExport(ExportText(block, "x.img", ""), block)) {
       inexact = inexact || item.field == &f;
     }
     EXPECT_EQ(noted, c.noted) << printable::Escaped(c.bytes);
@@ -135,7 +135,7 @@ std::vector<std::pair<std::string, std::string>> KeyLinesWithComments(const std:
 TEST(KeyCommentTest, EveryKeyLineHasItsCommentAbove) {
   image::ConfigBlock block =
       testsupport::BlockOf(testsupport::ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img"));
-  std::string exported = ExportText(block, "x.img");
+  std::string exported = ExportText(block, "x.img", "");
   std::string example = testsupport::ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg");
   EXPECT_NE(exported.find("\n// TX delay: The delay from keying the transmitter to the first data, "
                           "in the firmware's units. Value: 0 to 255.\nTxDelay = "),
