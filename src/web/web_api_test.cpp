@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
@@ -113,6 +114,36 @@ TEST_F(WebApiTest, ApplyMakesPergoltsBytesAndLeavesTheOpenedImage) {
   EXPECT_EQ(pergolt_web_export("example-configured.img"), 0) << Err();
   EXPECT_NE(Out().find("\nTxDelay = 99\n"), std::string::npos) << Out();
   EXPECT_NE(Out().find("\nBeacon1Text = </textarea>\n"), std::string::npos) << Out();
+}
+
+// A load file opens as the image it holds and is saved as a load file of
+// the same format: pergolt's bytes, in the records it had.
+TEST_F(WebApiTest, OpensAndSavesLoadFilesInTheirOwnFormat) {
+  testsupport::RunOptions in_dir;
+  in_dir.working_dir = dir_.path();
+  auto tool = [&](const std::vector<std::string>& args) {
+    auto r = testsupport::Run(testsupport::ToolProgram(), args, in_dir);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+  };
+  WriteFile(dir_.File("by-pergolt.img"), ReadFile(kExample));
+  tool({"convert", "by-pergolt.img", "site.s19", "--base", "0x8000"});
+  std::string opened = ReadFile(dir_.File("site.s19"));
+  ASSERT_EQ(Open("site.s19", opened), 0) << Err();
+  EXPECT_NE(Out().find("\n], \"format\": \"srec\", \"base\": 32768}\n"), std::string::npos)
+      << Out();
+  std::string config = "TxDelay = 99\nInfoText = from the page\n";
+  Config(config);
+  ASSERT_EQ(pergolt_web_apply("site-configured.s19"), 0) << Err();
+  std::string saved = ReadFile(dir_.File("site-configured.s19"));
+  EXPECT_EQ(saved.substr(0, 2), "S0");
+  EXPECT_EQ(saved.size(), opened.size());
+  WriteFile(dir_.File("by-pergolt.cfg"), config);
+  auto run = testsupport::Run(testsupport::BinDir() + "/pergolt",
+                              {"by-pergolt.img", "by-pergolt.cfg"}, in_dir);
+  EXPECT_EQ(run.exit_status, 0);
+  tool({"convert", "site-configured.s19", "saved.bin"});
+  EXPECT_EQ(ReadFile(dir_.File("saved.bin")), ReadFile(dir_.File("by-pergolt.img")));
+  EXPECT_EQ(ReadFile(dir_.File("site.s19")), opened);
 }
 
 TEST_F(WebApiTest, KeyLinesAreTheLinesPergoltReads) {
