@@ -5,6 +5,7 @@
 
 #include "image/image_file.h"
 #include "pergolt/driver.h"
+#include "pergolt_tool/commands.h"
 #include "pergolt_tool/load_image.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
@@ -49,41 +50,6 @@ int WriteNew(const std::string& name, const std::string& bytes, bool replace) {
   return error;
 }
 
-bool MakeBackup(const std::string& backup, const std::string& text) {
-  int error = WriteNew(backup, text, false);
-  if (error == EEXIST) {
-    Error(backup + " exists already; nothing written (remove or rename it, then run again)");
-  } else if (error != 0) {
-    Error(WithReason("cannot write " + backup, error) + "; nothing written");
-  }
-  return error == 0;
-}
-
-// The image is read, checked and loaded into the block; a pergolt result.
-int Load(const Args& args, image::ImageFile& file, LoadedImage& loaded) {
-  const std::string& name = args.files[0];
-  bool base_given = false;
-  loadfile::Address base = 0;
-  if (!ParseBase(args.base, base_given, base)) return pergolt::kImageNotRead;
-  if (!OpenCurrent(name, file)) return pergolt::kSignatureMismatch;
-  std::string text;
-  if (platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text) != 0 ||
-      !SortImage(name, std::move(text), base_given, base, loaded)) {
-    return pergolt::kImageNotRead;
-  }
-  if (loaded.format == loadfile::Format::kBinary) {
-    Error(name + " was replaced by a binary image while this run waited for it; run again");
-    return pergolt::kImageNotRead;
-  }
-  if (!CheckBlockCovered(name, loaded)) return pergolt::kImageNotRead;
-  image::ConfigBlock& block = image::TheConfigBlock();
-  ImageBytes(loaded, image::kBlockOffset, image::kBlockSize, 0, block.bytes);
-  if (std::memcmp(block.bytes, image::kSignature, image::kSignatureSize) != 0) {
-    return pergolt::kSignatureMismatch;
-  }
-  return pergolt::kSuccess;
-}
-
 }  // namespace
 
 bool TakenAsLoadFile(const std::string& name) {
@@ -98,14 +64,47 @@ bool TakenAsLoadFile(const std::string& name) {
   return detection.looked_like != loadfile::Format::kBinary && !signed_binary;
 }
 
+int LockedLoadFile::Open(const std::string& name, const std::string& base,
+                         image::ConfigBlock& block) {
+  name_ = name;
+  bool base_given = false;
+  loadfile::Address address = 0;
+  if (!ParseBase(base, base_given, address)) return pergolt::kImageNotRead;
+  if (!OpenCurrent(name, file_)) return pergolt::kSignatureMismatch;
+  std::string text;
+  if (platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text) != 0) {
+    Error("cannot read image " + name);
+    return pergolt::kImageNotRead;
+  }
+  if (!SortImage(name, std::move(text), base_given, address, loaded_))
+    return pergolt::kImageNotRead;
+  if (loaded_.format == loadfile::Format::kBinary) {
+    Error(name + " was replaced by a binary image while this run waited for it; run again");
+    return pergolt::kImageNotRead;
+  }
+  if (!CheckBlockCovered(name, loaded_)) return pergolt::kImageNotRead;
+  ImageBytes(loaded_, image::kBlockOffset, image::kBlockSize, 0, block.bytes);
+  if (std::memcmp(block.bytes, image::kSignature, image::kSignatureSize) != 0) {
+    return pergolt::kSignatureMismatch;
+  }
+  return pergolt::kSuccess;
+}
+
+bool LockedLoadFile::Store(const image::ConfigBlock& block) {
+  std::string rewritten =
+      loadfile::Rewrite(loaded_.text, loaded_.file, loaded_.base + image::kBlockOffset, block.bytes,
+                        image::kBlockSize);
+  if (rewritten == loaded_.text) return true;
+  return StillNamed(name_, file_) && WriteNew(name_, rewritten, true) == 0;
+}
+
 int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer) {
   const std::string& name = args.files[0];
-  // Held from the read to the rename: the next run on the image waits.
-  image::ImageFile file;
-  LoadedImage loaded;
-  if (int result = Load(args, file, loaded); result != pergolt::kSuccess) return result;
+  image::ConfigBlock& block = image::TheConfigBlock();
+  LockedLoadFile file;
+  if (int result = file.Open(name, args.base, block); result != pergolt::kSuccess) return result;
   const std::string backup = name + ".bak";
-  if (args.backup && !MakeBackup(backup, loaded.text)) return kCannotCreate;
+  if (args.backup && !Backup(backup, file.text())) return kCannotCreate;
   // Only a run that wrote keeps its backup: a failed one never touched the
   // image.
   auto fail = [&](int result) {
@@ -113,18 +112,11 @@ int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeO
     return result;
   };
 
-  image::ConfigBlock& block = image::TheConfigBlock();
   auto source = textconfig::Source::Memory(config.bytes.data(), config.bytes.size());
   if (merge::MergeConfiguration(source, block, nullptr, &observer) != 0) {
     return fail(pergolt::kMergeFailed);
   }
-  std::string rewritten = loadfile::Rewrite(
-      loaded.text, loaded.file, loaded.base + image::kBlockOffset, block.bytes, image::kBlockSize);
-  if (rewritten == loaded.text) return pergolt::kSuccess;
-  if (!StillNamed(name, file) || WriteNew(name, rewritten, true) != 0) {
-    return fail(pergolt::kImageNotWritten);
-  }
-  return pergolt::kSuccess;
+  return file.Store(block) ? pergolt::kSuccess : fail(pergolt::kImageNotWritten);
 }
 
 }  // namespace pergolt_tool

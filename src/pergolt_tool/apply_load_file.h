@@ -9,11 +9,34 @@
 
 #include <string>
 
+#include "image/image_file.h"
 #include "merge/merge.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
 
 namespace pergolt_tool {
+
+// A load file held open and locked from the read to the write of one run.
+class LockedLoadFile {
+ public:
+  // Reads, checks and loads the block into `block`; pergolt's result:
+  // kSuccess, kSignatureMismatch (not opened, or no signature: no message),
+  // or kImageNotRead after an error message. `base` is --base as given.
+  int Open(const std::string& name, const std::string& base, image::ConfigBlock& block);
+  // The file's bytes as read.
+  const std::string& text() const { return loaded_.text; }
+  // Writes the file anew with `block`: a new file beside the name, renamed
+  // over it. False, with nothing written, when that fails or the name no
+  // longer leads to the file that was read. Changes nothing when no record
+  // changes.
+  bool Store(const image::ConfigBlock& block);
+
+ private:
+  std::string name_;
+  image::ImageFile file_;
+  LoadedImage loaded_;
+};
 
 // True when apply takes NAME as a load file: all of it parses as one, or it
 // begins as one does and holds no signature where a binary image has it

@@ -169,22 +169,26 @@ const std::vector<Command>& Commands() {
        "the keys of several images side by side, or as a table for build",
        "pergolt-tool table my.img\npergolt-tool table --csv --all --reveal-secrets my.img > "
        "t.csv\n"},
-      {"get", "get IMAGE KEY... [--json] [--reveal-secrets]",
+      {"get", "get IMAGE KEY... [--json] [--reveal-secrets] [--base A]",
        "Prints the value of each KEY, one a line, as a configuration file would write\n"
        "it; bytes that are not printable ASCII as \\xNN, a backslash doubled. Keys are\n"
        "named as in a configuration file.",
        "options:\n"
        "  --json            one JSON document\n"
-       "  --reveal-secrets  show SysopPassword instead of asterisks\n\n"
+       "  --reveal-secrets  show SysopPassword instead of asterisks\n"
+       "  --base A          a load file's address of the image's first byte (decimal,\n"
+       "                    or hex after 0x); by default its lowest address with data\n\n"
        "exit status: 0 shown, 2 the image cannot be read, 64 wrong command line or no\n"
        "such key, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "IMAGE KEY...", RunGet, "the values of some keys of an image",
+       kJson | kRevealSecrets | kBase, "IMAGE KEY...", RunGet,
+       "the values of some keys of an image",
        "pergolt-tool get my.img DigipeaterCallsign TxDelay\n"},
       {"set", "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]",
        "Sets each KEY to VALUE through pergolt's steps, as apply does with a\n"
        "configuration of one 'KEY = VALUE' line each, and prints what changed as diff\n"
        "prints it. A value that pergolt would not take as written (a line break,\n"
-       "blanks before it, a comment in it, too long) is refused and nothing is written.",
+       "blanks before it, a comment in it, too long) is refused and nothing is written.\n"
+       "An Intel HEX or S-record IMAGE is written back as apply writes it.",
        "options:\n"
        "  --backup          copy the image to IMAGE.bak first, as apply does\n"
        "  --reveal-secrets  show SysopPassword's change instead of asterisks\n\n"

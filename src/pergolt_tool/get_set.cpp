@@ -5,6 +5,7 @@
 #include "image/image_file.h"
 #include "merge/merge.h"
 #include "pergolt/driver.h"
+#include "pergolt_tool/apply_load_file.h"
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/check.h"
 #include "pergolt_tool/commands.h"
@@ -75,6 +76,7 @@ struct Run {
   const std::string& config;
   bool backup;
   bool reveal_secrets;
+  const std::string& base;  // --base, for a load file
 };
 
 // pergolt's steps from the signature check to the store, on one file held
@@ -83,14 +85,21 @@ int RunStepsOnImage(const Run& run) {
   image::SetImageLockWaitNotice(&SayWaiting);
   if (!FindImage(run.image)) return pergolt::kUsageOrMissingFile;
   image::ImageFile file;
-  if (!file.Open(run.image.c_str()) || image::CheckImageSignature(file) != 0) {
-    Error(WhyNoImage(run.image));
-    return pergolt::kSignatureMismatch;
-  }
+  // A load file is written anew, beside its name; a binary image in place.
+  LockedLoadFile load_file;
+  const bool is_load_file = TakenAsLoadFile(run.image);
   image::ConfigBlock before;
   std::string bytes;
-  if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0) ||
-      platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes) != 0) {
+  if (is_load_file) {
+    int result = load_file.Open(run.image, run.base, before);
+    if (result == pergolt::kSignatureMismatch) Error(WhyNoImage(run.image));
+    if (result != pergolt::kSuccess) return result;
+    bytes = load_file.text();
+  } else if (!file.Open(run.image.c_str()) || image::CheckImageSignature(file) != 0) {
+    Error(WhyNoImage(run.image));
+    return pergolt::kSignatureMismatch;
+  } else if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0) ||
+             platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes) != 0) {
     Error("cannot read image " + run.image + "; nothing written");
     return pergolt::kImageNotRead;
   }
@@ -107,13 +116,15 @@ int RunStepsOnImage(const Run& run) {
   }
   std::string backup = run.image + ".bak";
   if (run.backup && !Backup(backup, bytes)) return kCannotCreate;
-  if (image::StoreConfigBlock(run.image.c_str(), file, after) != 0) {
+  bool stored = is_load_file ? load_file.Store(after)
+                             : image::StoreConfigBlock(run.image.c_str(), file, after) == 0;
+  if (!stored) {
     Error("cannot write image " + run.image + "; it is left as it was");
     if (run.backup) DropBackupIfUnneeded(run.image, backup, bytes);
     return pergolt::kImageNotWritten;
   }
   PrintChanges(FieldChanges(before, after, false, run.reveal_secrets));
-  if (bytes.size() < image::kBlockEnd) {
+  if (!is_load_file && bytes.size() < image::kBlockEnd) {
     std::printf("image length: %zu -> %zu bytes\n", bytes.size(), image::kBlockEnd);
   }
   return pergolt::kSuccess;
@@ -129,7 +140,7 @@ int RunGet(const Args& args) {
     keys.push_back(f);
   }
   image::ConfigBlock block;
-  if (!ReadImage(args.files[0], block)) return 2;
+  if (!ReadImage(args.files[0], block, nullptr, args.base)) return 2;
   if (args.json) {
     std::printf("{\"image\": %s, \"values\": [", JsonString(args.files[0]).c_str());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -153,7 +164,7 @@ int RunSet(const Args& args) {
   std::vector<Assignment> assignments;
   if (!ReadAssignments(words, assignments)) return kUsageError;
   std::string config = AssignmentText(assignments);
-  return RunStepsOnImage({args.files[0], config, args.backup, args.reveal_secrets});
+  return RunStepsOnImage({args.files[0], config, args.backup, args.reveal_secrets, args.base});
 }
 
 }  // namespace pergolt_tool

@@ -255,6 +255,42 @@ TEST_F(LoadFilesTest, ApplyToALoadFileIsPergoltsRunOnTheBinary) {
   EXPECT_EQ(runs, 24);
 }
 
+TEST_F(LoadFilesTest, SetWritesALoadFileBackAsItWritesTheBinary) {
+  std::mt19937 random(13);
+  for (const Shape& s : kShapes) {
+    std::string image = RandomImage(random, 1221 + random() % 2000);
+    WriteFile(Path("my.img"), image);
+    std::vector<std::string> args = {"my.img", "-binary", "-offset", Hex(s.base),
+                                     "-o",     "my.load", s.format};
+    args.insert(args.end(), s.options.begin(), s.options.end());
+    SrecCat(args);
+    std::string before = ReadFile(Path("my.load"));
+    const std::vector<std::string> values = {"TxDelay=40", "InfoText=Hilltop digi",
+                                             "NorthPath=AB1CD-2"};
+    std::vector<std::string> on_binary = {"set", "--backup", "my.img"},
+                             on_load = {"set", "--backup", "my.load"};
+    on_binary.insert(on_binary.end(), values.begin(), values.end());
+    on_load.insert(on_load.end(), values.begin(), values.end());
+    auto binary = Tool(on_binary);
+    auto load = Tool(on_load);
+    ASSERT_EQ(binary.exit_status, 0) << binary.err;
+    EXPECT_EQ(load.exit_status, 0) << Describe(s) << ": " << load.err;
+    EXPECT_EQ(load.out, binary.out) << Describe(s);
+    EXPECT_EQ(SrecCat({"my.load", s.format, "-offset", "-" + Hex(s.base), "-o", "-", "-binary"}),
+              ReadFile(Path("my.img")))
+        << Describe(s);
+    EXPECT_EQ(ReadFile(Path("my.load.bak")), before) << Describe(s);
+    EXPECT_EQ(Lines(ReadFile(Path("my.load"))).size(), Lines(before).size()) << Describe(s);
+    // A value that stops pergolt's merge writes nothing.
+    std::string now = ReadFile(Path("my.load"));
+    auto stopped = Tool({"set", "my.load", "Beacon1Path=,,"});
+    EXPECT_EQ(stopped.exit_status, 3) << stopped.err;
+    EXPECT_EQ(ReadFile(Path("my.load")), now);
+    std::remove(Path("my.load.bak").c_str());
+    std::remove(Path("my.img.bak").c_str());
+  }
+}
+
 TEST_F(LoadFilesTest, ApplyWritesNothingWhenTheRunFails) {
   std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
   WriteFile(Path("my.img"), image);
