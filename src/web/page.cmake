@@ -65,9 +65,11 @@ endforeach()
 # that hold bytes which are no UTF-8 reach it changed: that case is left to
 # the native build. Emscripten's file system grants every advisory lock at
 # once, so the node programs cannot take turns on one image: the cases of the
-# lock are left to the native and Windows builds too.
+# lock are left to the native and Windows builds too. Node's raw file system
+# reads no pipe or FIFO (each read asks for a position): a configuration
+# piped in, or a FIFO, is left to them as well.
 add_test(NAME node_pergolt_test COMMAND pergolt_test
-         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns)
+         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns:ConfigInputTest.PipeAppliesEveryKey:ConfigInputTest.FifoWithoutWriterHoldsNoLock)
 # Node's raw file system reads no pipe (each read asks for a position), so
 # the pipe and FIFO cases are left to the native build too.
 add_test(NAME node_pergolt_tool_test COMMAND pergolt_tool_test --gtest_filter=-FilesTest.PipesAndFifos)
