@@ -24,9 +24,10 @@ class ImageFile {
   ImageFile& operator=(const ImageFile&) = delete;
   ~ImageFile() { Close(); }
 
-  // Opens the named file for reading and takes the lock, waiting for another
-  // run on it to end; false when it cannot be opened.
-  bool Open(const char* name);
+  // Opens the named regular file for reading and takes the lock, waiting
+  // for another run on it to end. Fails, without waiting, for anything but a
+  // regular file (a directory, a FIFO, a device).
+  platform::Status Open(const char* name);
   void Close();
 
   int fd() const { return fd_; }
@@ -61,13 +62,10 @@ int LoadConfigBlock(const ImageFile& image, ConfigBlock& block);
 // put back wherever the system lets us.
 int StoreConfigBlock(const char* name, const ImageFile& image, const ConfigBlock& block);
 
-// Each on its own, opening the named file for the one step: for callers that
-// need only one step. -1 when the file cannot be opened for reading.
-int CheckImageSignature(const char* name);
-int LoadConfigBlock(const char* name, ConfigBlock& block);
-int LoadConfigBlock(const char* name);
-int StoreConfigBlock(const char* name, const ConfigBlock& block);
-int StoreConfigBlock(const char* name);
+// True when the named regular file holds the signature at byte 59, read
+// plainly: no lock, no wait, for a caller that only wants to know what the
+// file looks like.
+bool CarriesSignature(const char* name);
 
 }  // namespace image
 

@@ -1,11 +1,20 @@
 #include "image/image_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/file.h"
 #include "testsupport/fault.h"
@@ -29,6 +38,25 @@ std::string Image(std::size_t size, bool signed_image = true) {
 }
 
 using testsupport::Fault;
+
+// Each step on its own, the image opened for it as a run opens it.
+int Check(const std::string& path) {
+  image::ImageFile file;
+  if (!file.Open(path.c_str()).ok()) return -1;
+  return image::CheckImageSignature(file);
+}
+
+int Load(const std::string& path, image::ConfigBlock& block) {
+  image::ImageFile file;
+  if (!file.Open(path.c_str()).ok()) return -1;
+  return image::LoadConfigBlock(file, block);
+}
+
+int Store(const std::string& path, const image::ConfigBlock& block) {
+  image::ImageFile file;
+  if (!file.Open(path.c_str()).ok()) return -1;
+  return image::StoreConfigBlock(path.c_str(), file, block);
+}
 
 class ImageFileTest : public ::testing::Test {
  protected:
@@ -63,16 +91,15 @@ TEST_F(ImageFileTest, Signature) {
       {"one bit off", one_bit, 1},
       {"byte 67 plays no part", byte67, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(image::CheckImageSignature(Put(c.bytes).c_str()), c.result) << c.name;
-  EXPECT_EQ(image::CheckImageSignature(dir_.File("missing").c_str()), -1);
-  EXPECT_EQ(image::CheckImageSignature(dir_.path().c_str()), -1);
+  for (const auto& c : cases) EXPECT_EQ(Check(Put(c.bytes)), c.result) << c.name;
+  EXPECT_EQ(Check(dir_.File("missing")), -1);
+  EXPECT_EQ(Check(dir_.path()), -1);
 }
 
 TEST_F(ImageFileTest, LoadTakesBytes59To1220) {
   std::string image = Image(1300);
   image::ConfigBlock block;
-  ASSERT_EQ(image::LoadConfigBlock(Put(image).c_str(), block), 0);
+  ASSERT_EQ(Load(Put(image), block), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), image::kBlockSize),
             image.substr(59, 1162));
 }
@@ -81,7 +108,7 @@ TEST_F(ImageFileTest, LoadOfAShortImageLeavesTheRestZero) {
   std::string image = Image(100);
   image::ConfigBlock block;
   std::memset(block.bytes, 0xEE, image::kBlockSize);
-  ASSERT_EQ(image::LoadConfigBlock(Put(image).c_str(), block), 0);
+  ASSERT_EQ(Load(Put(image), block), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), 41), image.substr(59));
   for (std::size_t i = 41; i < image::kBlockSize; ++i) ASSERT_EQ(block.bytes[i], 0) << i;
 }
@@ -89,16 +116,16 @@ TEST_F(ImageFileTest, LoadOfAShortImageLeavesTheRestZero) {
 TEST_F(ImageFileTest, LoadFailures) {
   image::ConfigBlock block;
   std::memset(block.bytes, 0xEE, image::kBlockSize);
-  EXPECT_EQ(image::LoadConfigBlock(dir_.File("missing").c_str(), block), -1);
+  EXPECT_EQ(Load(dir_.File("missing"), block), -1);
   EXPECT_EQ(block.bytes[0], 0xEE);
   std::string path = Put(Image(1300));
   {
     Fault fault(platform::Op::kSeek, 1);
-    EXPECT_EQ(image::LoadConfigBlock(path.c_str(), block), -1);
+    EXPECT_EQ(Load(path, block), -1);
   }
   {
     Fault fault(platform::Op::kRead, 1);
-    EXPECT_EQ(image::LoadConfigBlock(path.c_str(), block), -1);
+    EXPECT_EQ(Load(path, block), -1);
   }
 }
 
@@ -106,12 +133,12 @@ TEST_F(ImageFileTest, StoreWritesTheBlockInPlaceOnly) {
   std::string image = Image(1500);
   std::string path = Put(image);
   image::ConfigBlock block;
-  ASSERT_EQ(image::LoadConfigBlock(path.c_str(), block), 0);
-  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
+  ASSERT_EQ(Load(path, block), 0);
+  ASSERT_EQ(Store(path, block), 0);
   EXPECT_EQ(ReadFile(path), image);
 
   for (std::size_t i = image::kSignatureSize; i < image::kBlockSize; ++i) block.bytes[i] = 0xA5;
-  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
+  ASSERT_EQ(Store(path, block), 0);
   std::string expected = image;
   for (std::size_t i = image::kBlockOffset + image::kSignatureSize; i < image::kBlockEnd; ++i)
     expected[i] = '\xA5';
@@ -122,8 +149,8 @@ TEST_F(ImageFileTest, StoreLengthensAShortImageTo1221Bytes) {
   std::string image = Image(100);
   std::string path = Put(image);
   image::ConfigBlock block;
-  ASSERT_EQ(image::LoadConfigBlock(path.c_str(), block), 0);
-  ASSERT_EQ(image::StoreConfigBlock(path.c_str(), block), 0);
+  ASSERT_EQ(Load(path, block), 0);
+  ASSERT_EQ(Store(path, block), 0);
   std::string after = ReadFile(path);
   ASSERT_EQ(after.size(), image::kBlockEnd);
   EXPECT_EQ(after.substr(0, 100), image);
@@ -132,9 +159,9 @@ TEST_F(ImageFileTest, StoreLengthensAShortImageTo1221Bytes) {
 
 TEST_F(ImageFileTest, StoreNeverCreatesAFile) {
   image::ConfigBlock block;
-  EXPECT_EQ(image::StoreConfigBlock(dir_.File("missing").c_str(), block), -1);
+  EXPECT_EQ(Store(dir_.File("missing"), block), -1);
   EXPECT_FALSE(testsupport::FileExists(dir_.File("missing")));
-  EXPECT_EQ(image::StoreConfigBlock(dir_.path().c_str(), block), -1);
+  EXPECT_EQ(Store(dir_.path(), block), -1);
 }
 
 // The store's faults, each on a long and on a short image: a failing step is
@@ -166,7 +193,7 @@ TEST_F(ImageFileTest, StoreFaultsLeaveTheOldImageOrTheNewOne) {
       int result;
       {
         Fault fault(c.op, c.occurrence);
-        result = image::StoreConfigBlock(path.c_str(), block);
+        result = Store(path, block);
         EXPECT_GE(Fault::seen(), c.occurrence) << c.name << ": the step never ran";
       }
       EXPECT_EQ(result, c.result) << c.name << ", image of " << size;
@@ -193,7 +220,7 @@ TEST_F(ImageFileTest, StoreWritesOnlyTheCheckedFile) {
   std::memset(block.bytes, 0x5A, image::kBlockSize);
 
   image::ImageFile checked;
-  ASSERT_TRUE(checked.Open(path.c_str()));
+  ASSERT_TRUE(checked.Open(path.c_str()).ok());
   WriteFile(other_path, image);
   EXPECT_EQ(image::StoreConfigBlock(other_path.c_str(), checked, block), -1);
   EXPECT_TRUE(ReadFile(other_path) == image);
@@ -226,7 +253,7 @@ TEST_F(ImageFileTest, TheWriteItselfLengthensAShortImage) {
   image::ConfigBlock block;
   {
     testsupport::ScopedFaultHook watch(&WatchStore);
-    EXPECT_EQ(image::StoreConfigBlock(g_watched.c_str(), block), 0);
+    EXPECT_EQ(Store(g_watched, block), 0);
   }
   EXPECT_EQ(g_size_at_write, 100u);
   EXPECT_FALSE(g_set_size);
@@ -240,7 +267,7 @@ TEST_F(ImageFileTest, NoLocksNoHindrance) {
   std::memset(block.bytes, 0x5A, image::kBlockSize);
   Fault fault(platform::Op::kLock, 0);
   image::ImageFile file;
-  ASSERT_TRUE(file.Open(path.c_str()));
+  ASSERT_TRUE(file.Open(path.c_str()).ok());
   EXPECT_EQ(Fault::seen(), 1);
   EXPECT_EQ(image::CheckImageSignature(file), 0);
   EXPECT_EQ(image::StoreConfigBlock(path.c_str(), file, block), 0);
@@ -253,7 +280,7 @@ TEST_F(ImageFileTest, CheckAndLoadReadTheOpenedFile) {
   std::string image = Image(1300);
   std::string path = Put(image);
   image::ImageFile file;
-  ASSERT_TRUE(file.Open(path.c_str()));
+  ASSERT_TRUE(file.Open(path.c_str()).ok());
 #ifndef _WIN32  // Windows removes no open file
   ASSERT_EQ(std::remove(path.c_str()), 0);
 #endif
@@ -263,8 +290,52 @@ TEST_F(ImageFileTest, CheckAndLoadReadTheOpenedFile) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block.bytes), image::kBlockSize),
             image.substr(59, 1162));
 #ifndef _WIN32
-  EXPECT_FALSE(image::ImageFile().Open(path.c_str()));
+  EXPECT_FALSE(image::ImageFile().Open(path.c_str()).ok());
 #endif
 }
+
+#ifndef _WIN32
+// What is not a regular file is no image, and is refused at once: a FIFO
+// that no one writes, a device, a folder. Looking at a configuration for the
+// signature refuses them alike and never waits for a lock.
+TEST_F(ImageFileTest, OnlyARegularFileOpensAndNothingWaits) {
+  std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  static const struct {
+    const char* name;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"a FIFO without a writer", fifo, platform::kNotRegularFile},
+      {"a device", "/dev/zero", platform::kNotRegularFile},
+      {"a folder", dir_.path(), EISDIR},
+  };
+  for (const auto& c : cases) {
+    image::ImageFile file;
+    EXPECT_EQ(file.Open(c.path.c_str()).error(), c.error) << c.name;
+    EXPECT_FALSE(image::CarriesSignature(c.path.c_str())) << c.name;
+  }
+  // A writer waiting for the FIFO's reader goes on waiting: looking must
+  // not open it, or what it writes would be lost.
+  std::atomic<bool> writer_went_on{false};
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    writer_went_on = true;
+    if (fd >= 0) close(fd);
+  });
+  EXPECT_FALSE(image::CarriesSignature(fifo.c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(writer_went_on);
+  int reader = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  writer.join();
+  close(reader);
+
+  std::string path = Put(Image(1300));
+  image::ImageFile held;
+  ASSERT_TRUE(held.Open(path.c_str()).ok());
+  EXPECT_TRUE(image::CarriesSignature(path.c_str()));  // returns although the lock is held
+  EXPECT_FALSE(image::CarriesSignature(Put(Image(1300, false)).c_str()));
+}
+#endif
 
 }  // namespace

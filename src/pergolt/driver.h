@@ -3,6 +3,9 @@
 #ifndef PERGOLT_PERGOLT_DRIVER_H_
 #define PERGOLT_PERGOLT_DRIVER_H_
 
+namespace image {
+class ImageFile;
+}
 namespace merge {
 class MergeObserver;
 }
@@ -32,12 +35,25 @@ int RunPergolt(int argc, const char* const* argv);
 // From the existence tests to the store, for two names already sorted out;
 // messages go out in `style`. A null name counts as missing.
 int RunSteps(const char* image, const char* config, const messages::MessageStyle& style);
+// Told of the image once it is open, locked and its signature checked,
+// before the load: a caller's step that must see the image as this run
+// found it. A result other than kSuccess ends the run with that result, the
+// image untouched.
+class CheckedImageStep {
+ public:
+  virtual int Run(const image::ImageFile& image) = 0;
+
+ protected:
+  ~CheckedImageStep() = default;
+};
+
 // The same with the configuration taken from `config`, which the caller has
 // found already; `config_name` names it in messages. With a null `style`
 // nothing is printed, for a caller that reports in words of its own: the
 // result tells which step stopped, and `observer` hears of every key.
 int RunSteps(const char* image, const textconfig::Source& config, const char* config_name,
-             const messages::MessageStyle* style, merge::MergeObserver* observer = nullptr);
+             const messages::MessageStyle* style, merge::MergeObserver* observer = nullptr,
+             CheckedImageStep* after_check = nullptr);
 
 }  // namespace pergolt
 

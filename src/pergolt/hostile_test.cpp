@@ -162,6 +162,7 @@ TEST_F(HostileTest, SpecialFilesAndNames) {
   WriteFile(dir_.File(odd_image), TestImage());
   WriteFile(dir_.File(odd_config), kAllTexts);
   mkdir(dir_.File("folder").c_str(), 0755);
+  ASSERT_EQ(mkfifo(dir_.File("fifo").c_str(), 0600), 0);
   const std::string mismatch =
       kBanner + "\aError: File signature doesn't match!\nVersion 1.9 expected.";
 
@@ -174,6 +175,9 @@ TEST_F(HostileTest, SpecialFilesAndNames) {
       {"/dev/null as image", {null_device, config_}, 1, mismatch},
       {"/dev/null as configuration", {image_, null_device}, 0, kAllDefaults},
       {"directory as image", {"folder", config_}, 1, mismatch},
+      // Ends at the check like a folder, instead of waiting for a writer.
+      {"FIFO that no one writes as image", {"fifo", config_}, 1, mismatch},
+      {"endless device as image", {Relative("/dev/zero"), config_}, 1, mismatch},
       {"directory as configuration", {image_, "folder"}, 0, kAllDefaults},
       {"link to the image", {"image-link", config_}, 0, kBanner},
       {"link to the configuration", {image_, "config-link"}, 0, kBanner},

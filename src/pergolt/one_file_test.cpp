@@ -146,7 +146,10 @@ TEST_F(OneFileTest, ShowTellsTheLengthOfTheImageItWaitedFor) {
 
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("\"length\": 1300,"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "") << "warned of a short image that was no longer short";
+  // The wait is told (the run waits in the lock only after a quiet second);
+  // no short image is.
+  EXPECT_EQ(r.err, "pergolt-tool: waiting for another run on " + image_ + "\n")
+      << "warned of a short image that was no longer short";
 }
 #endif
 
@@ -197,6 +200,47 @@ TEST_F(OneFileTest, ConcurrentRunsTakeTurns) {
     if (!(ReadFile(dir_.File(image_)) == both)) ++lost;
   }
   EXPECT_EQ(lost, 0) << "of " << pairs << " pairs, " << waited << " of which waited";
+}
+
+// Two apply --backup runs at once on one image, reached through two names (a
+// hard link) so that each makes a backup of its own: each backup is the
+// image as that run found it once the lock was its own, and the image ends
+// with both changes.
+TEST_F(OneFileTest, ConcurrentBackupsAreTheImageEachRunFound) {
+  WriteFile(dir_.File("a.cfg"), "TxDelay = 42\n" + kAllTexts);
+  WriteFile(dir_.File("b.cfg"), "Frack = 4660\n" + kAllTexts);
+  const std::string other = "other.bin";
+  const std::string old_image = TestImage();
+  auto applied = [&](const std::vector<const char*>& configs) {
+    WriteImage(old_image);
+    for (const char* config : configs) EXPECT_EQ(Pergolt({image_, config}).exit_status, 0);
+    return ReadFile(dir_.File(image_));
+  };
+  const std::string only_a = applied({"a.cfg"}), only_b = applied({"b.cfg"});
+  const std::string both = applied({"a.cfg", "b.cfg"});
+  std::filesystem::create_hard_link(dir_.File(image_), dir_.File(other));
+
+  const int rounds = testsupport::CountFromEnvironment("PERGOLT_PAIRS", 100);
+  int wrong = 0, a_first = 0;
+  for (int i = 0; i < rounds; ++i) {
+    WriteImage(old_image);  // in place: the link still names the same file
+    std::remove(dir_.File(image_ + ".bak").c_str());
+    std::remove(dir_.File(other + ".bak").c_str());
+    testsupport::RunResult a, b;
+    std::thread first([&] { a = Tool({"apply", "--backup", image_, "a.cfg"}); });
+    std::thread second([&] { b = Tool({"apply", "--backup", other, "b.cfg"}); });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.exit_status, 0) << "round " << i << ": " << a.err;
+    ASSERT_EQ(b.exit_status, 0) << "round " << i << ": " << b.err;
+    const std::string backup_a = ReadFile(dir_.File(image_ + ".bak"));
+    const std::string backup_b = ReadFile(dir_.File(other + ".bak"));
+    bool a_went_first = backup_a == old_image && backup_b == only_a;
+    bool b_went_first = backup_b == old_image && backup_a == only_b;
+    if (a_went_first) ++a_first;
+    if (!(a_went_first || b_went_first) || !(ReadFile(dir_.File(image_)) == both)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds, " << a_first << " with a first";
 }
 
 }  // namespace

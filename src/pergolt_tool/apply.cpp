@@ -1,5 +1,7 @@
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,39 +18,92 @@
 #include "platform/read_whole.h"
 
 namespace pergolt_tool {
-
-// Copies the image, as `image_bytes` holds it, to a file that must not exist
-// yet, not even as a link.
-bool Backup(const std::string& backup, const std::string& image_bytes) {
-  platform::NewFile file;
-  int error = file.Create(backup.c_str());
-  if (error == 0) error = file.Write(image_bytes.data(), image_bytes.size());
-  if (error == 0) error = file.Commit(false);
-  if (error == EEXIST) {
-    Error(backup + " exists already; nothing written (remove or rename it, then run again)");
-  } else if (error != 0) {
-    Error(WithReason("cannot write " + backup, error) + "; nothing written");
-  }
-  return error == 0;
-}
-
-// A run that ended without writing leaves the image as it was, and then the
-// backup is only clutter; an image that differs keeps it.
-void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
-                          const std::string& image_bytes) {
-  std::string now;
-  if (platform::ReadWhole(image.c_str(), kMaxImageBytes, now) == 0 && now == image_bytes) {
-    platform::RemoveFile(backup.c_str());
-  } else {
-    Warning(image + " may have changed; its backup " + backup + " is kept");
-  }
-}
-
-void SayWaiting(const char* image) {
-  std::fprintf(stderr, "pergolt-tool: waiting for another run on %s\n", image);
-}
-
 namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{1} << 16;
+
+// Says why a backup was not made; true when it was.
+bool Made(const std::string& backup, platform::Status status) {
+  if (status.error() == EEXIST) {
+    Error(backup + " exists already; nothing written (remove or rename it, then run again)");
+  } else if (!status.ok()) {
+    Error(WithReason("cannot write " + backup, status) + "; nothing written");
+  }
+  return status.ok();
+}
+
+// Streams the image, through the run's own descriptor, into `copy`: any
+// length, and only what the checked file holds.
+platform::Status CopyImage(const image::ImageFile& image, platform::NewFile& copy) {
+  if (platform::Status s = platform::SeekTo(image.fd(), 0); !s.ok()) return s;
+  static char chunk[kCopyChunk];
+  std::int64_t copied = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (platform::Status s = platform::ReadFully(image.fd(), chunk, sizeof chunk, got); !s.ok()) {
+      return s;
+    }
+    if (platform::Status s = copy.Write(chunk, got); !s.ok()) return s;
+    copied += static_cast<std::int64_t>(got);
+    if (got < sizeof chunk) break;
+  }
+  // A file that ended early or grew after the lock was taken changed under
+  // someone who ignores it: a copy of it would not be the image as checked.
+  return copied == image.size() ? platform::Status() : platform::Status(EIO);
+}
+
+// True when both files can be read and hold the same bytes.
+bool SameContents(const std::string& a, const std::string& b) {
+  int fa = platform::kNoFile, fb = platform::kNoFile;
+  bool same =
+      platform::OpenForReading(a.c_str(), fa).ok() && platform::OpenForReading(b.c_str(), fb).ok();
+  static char x[kCopyChunk], y[kCopyChunk];
+  while (same) {
+    std::size_t got_x = 0, got_y = 0;
+    same = platform::ReadFully(fa, x, sizeof x, got_x).ok() &&
+           platform::ReadFully(fb, y, sizeof y, got_y).ok() && got_x == got_y &&
+           std::memcmp(x, y, got_x) == 0;
+    if (got_x < sizeof x) break;
+  }
+  if (fa != platform::kNoFile) (void)platform::Close(fa);
+  if (fb != platform::kNoFile) (void)platform::Close(fb);
+  return same;
+}
+
+// Between the signature check and the load, under the run's lock: warns of
+// a short image, and copies the image as this run found it to IMAGE.bak, a
+// name that must not exist yet, not even as a link. A backup that was asked
+// for and cannot be made ends the run before anything is written.
+class BackupStep : public pergolt::CheckedImageStep {
+ public:
+  BackupStep(const std::string& image, bool wanted) : image_(image), wanted_(wanted) {}
+
+  int Run(const image::ImageFile& file) override {
+    WarnIfShort(image_, file.size());
+    if (!wanted_) return pergolt::kSuccess;
+    platform::NewFile copy;
+    platform::Status status = copy.Create(backup_.c_str());
+    if (status.ok()) status = CopyImage(file, copy);
+    if (status.ok()) status = copy.Commit(false);
+    if (!Made(backup_, status)) return kCannotCreate;
+    made_ = true;
+    return pergolt::kSuccess;
+  }
+
+  // A run that ended without writing leaves the image as it was, and then
+  // the backup is only clutter; an image that differs keeps it.
+  void DropIfUnneeded() {
+    if (!made_) return;
+    if (SameContents(image_, backup_) && platform::RemoveFile(backup_.c_str()).ok()) return;
+    Warning(image_ + " may have changed; its backup " + backup_ + " is kept");
+  }
+
+ private:
+  const std::string& image_;
+  const std::string backup_ = image_ + ".bak";
+  const bool wanted_;
+  bool made_ = false;
+};
 
 // What the run did, told in this program's words once it is over: pergolt's
 // steps print nothing here, and their order is kept.
@@ -116,10 +171,28 @@ class RunReport : public merge::MergeObserver {
 
 }  // namespace
 
+bool Backup(const std::string& backup, const std::string& image_bytes) {
+  platform::NewFile file;
+  platform::Status status = file.Create(backup.c_str());
+  if (status.ok()) status = file.Write(image_bytes.data(), image_bytes.size());
+  if (status.ok()) status = file.Commit(false);
+  return Made(backup, status);
+}
+
+void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
+                          const std::string& image_bytes) {
+  std::string now;
+  if (platform::ReadWhole(image.c_str(), kMaxImageBytes, now).ok() && now == image_bytes &&
+      platform::RemoveFile(backup.c_str()).ok()) {
+    return;
+  }
+  Warning(image + " may have changed; its backup " + backup + " is kept");
+}
+
 int RunApply(const Args& args) {
   const std::string& image = args.files[0];
   const std::string& config = args.files[1];
-  image::SetImageLockWaitNotice(&SayWaiting);
+  SayWhenWaitingForImages();
   // pergolt's order: the image, then the configuration.
   if (!FindImage(image) || !FindConfiguration(config)) return pergolt::kUsageOrMissingFile;
   Configuration snapshot;
@@ -132,23 +205,12 @@ int RunApply(const Args& args) {
     return report.Tell(ApplyToLoadFile(args, snapshot, report));
   }
 
-  // What the steps will check first decides whether a backup is worth
-  // making; a run that fails there reports it in pergolt's words.
-  std::string image_bytes;
-  bool runs_to_the_store = platform::ReadWhole(image.c_str(), kMaxImageBytes, image_bytes) == 0 &&
-                           image::CheckImageSignature(image.c_str()) == 0;
-  if (runs_to_the_store) WarnIfShort(image, static_cast<std::int64_t>(image_bytes.size()));
-  std::string backup = image + ".bak";
-  bool backed_up = false;
-  if (args.backup && runs_to_the_store) {
-    if (!Backup(backup, image_bytes)) return kCannotCreate;
-    backed_up = true;
-  }
+  BackupStep backup(image, args.backup);
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
   RunReport report(args);
-  int result =
-      report.Tell(pergolt::RunSteps(image.c_str(), source, config.c_str(), nullptr, &report));
-  if (result != pergolt::kSuccess && backed_up) DropBackupIfUnneeded(image, backup, image_bytes);
+  int result = report.Tell(
+      pergolt::RunSteps(image.c_str(), source, config.c_str(), nullptr, &report, &backup));
+  if (result != pergolt::kSuccess && result != kCannotCreate) backup.DropIfUnneeded();
   return result;
 }
 

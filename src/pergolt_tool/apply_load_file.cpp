@@ -20,12 +20,13 @@ constexpr int kOpenAttempts = 8;
 // True when `name` still leads to the open file, with the length it had when
 // the lock was taken.
 bool StillNamed(const std::string& name, const image::ImageFile& file) {
-  int fd = platform::OpenForReadingUnchecked(name.c_str());
-  if (fd == platform::kNoFile) return false;
+  int fd = platform::kNoFile;
+  if (!platform::OpenForReading(name.c_str(), fd).ok()) return false;
   platform::FileId id;
-  bool same = (!file.identified() || (platform::Identify(fd, id) && id == file.id())) &&
-              platform::FileSize(fd) == file.size();
-  platform::Close(fd);
+  std::int64_t size = -1;
+  bool same = (!file.identified() || (platform::Identify(fd, id).ok() && id == file.id())) &&
+              platform::FileSize(fd, size).ok() && size == file.size();
+  (void)platform::Close(fd);
   return same;
 }
 
@@ -33,7 +34,7 @@ bool StillNamed(const std::string& name, const image::ImageFile& file) {
 // file over the name was on the old file: then the name is opened again.
 bool OpenCurrent(const std::string& name, image::ImageFile& file) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    if (!file.Open(name.c_str())) return false;
+    if (!file.Open(name.c_str()).ok()) return false;
     if (StillNamed(name, file)) return true;
     file.Close();
   }
@@ -42,19 +43,21 @@ bool OpenCurrent(const std::string& name, image::ImageFile& file) {
 
 // Writes `bytes` to a new file at `name`: over what stands there with
 // `replace`, else refusing any entry there with EEXIST.
-int WriteNew(const std::string& name, const std::string& bytes, bool replace) {
+platform::Status WriteNew(const std::string& name, const std::string& bytes, bool replace) {
   platform::NewFile file;
-  int error = file.Create(name.c_str());
-  if (error == 0) error = file.Write(bytes.data(), bytes.size());
-  if (error == 0) error = file.Commit(replace);
-  return error;
+  platform::Status status = file.Create(name.c_str());
+  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
+  if (status.ok()) status = file.Commit(replace);
+  return status;
 }
 
 }  // namespace
 
 bool TakenAsLoadFile(const std::string& name) {
+  // Only a regular file is read to look: a FIFO would wait for its writer.
+  if (platform::KindOf(name.c_str()) != platform::EntryKind::kRegular) return false;
   std::string text;
-  if (platform::ReadWhole(name.c_str(), kMaxImageBytes, text) != 0) return false;
+  if (!platform::ReadWhole(name.c_str(), kMaxImageBytes, text).ok()) return false;
   loadfile::LoadFile file;
   loadfile::Detection detection = loadfile::Detect(text, file);
   if (detection.format != loadfile::Format::kBinary) return true;
@@ -72,7 +75,7 @@ int LockedLoadFile::Open(const std::string& name, const std::string& base,
   if (!ParseBase(base, base_given, address)) return pergolt::kImageNotRead;
   if (!OpenCurrent(name, file_)) return pergolt::kSignatureMismatch;
   std::string text;
-  if (platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text) != 0) {
+  if (!platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text).ok()) {
     Error("cannot read image " + name);
     return pergolt::kImageNotRead;
   }
@@ -95,7 +98,7 @@ bool LockedLoadFile::Store(const image::ConfigBlock& block) {
       loadfile::Rewrite(loaded_.text, loaded_.file, loaded_.base + image::kBlockOffset, block.bytes,
                         image::kBlockSize);
   if (rewritten == loaded_.text) return true;
-  return StillNamed(name_, file_) && WriteNew(name_, rewritten, true) == 0;
+  return StillNamed(name_, file_) && WriteNew(name_, rewritten, true).ok();
 }
 
 int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer) {
@@ -108,7 +111,7 @@ int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeO
   // Only a run that wrote keeps its backup: a failed one never touched the
   // image.
   auto fail = [&](int result) {
-    if (args.backup) platform::RemoveFile(backup.c_str());
+    if (args.backup) (void)platform::RemoveFile(backup.c_str());
     return result;
   };
 

@@ -181,11 +181,11 @@ void PrintJson(const Args& args, const Plan& plan, const NetworkResult& network,
 
 bool WriteImage(const std::string& name, const std::string& bytes, bool replace) {
   platform::NewFile file;
-  int error = file.Create(name.c_str());
-  if (error == 0) error = file.Write(bytes.data(), bytes.size());
-  if (error == 0) error = file.Commit(replace);
-  if (error == 0) return true;
-  Error(WithReason("cannot write " + name, error));
+  platform::Status status = file.Create(name.c_str());
+  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
+  if (status.ok()) status = file.Commit(replace);
+  if (status.ok()) return true;
+  Error(WithReason("cannot write " + name, status));
   return false;
 }
 

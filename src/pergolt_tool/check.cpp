@@ -311,7 +311,7 @@ std::string NearestKeyHint(const std::string& name) { return Nearest(name); }
 int RunCheck(const Args& args) {
   const std::string& file = args.files[0];
   Configuration snapshot;
-  if (!ReadConfiguration(file, snapshot)) return 2;
+  if (!ReadConfiguration(file, snapshot)) return kFailed;
   return args.json ? CheckAsJson(file, snapshot.bytes, args.reveal_secrets)
                    : CheckForConsole(file, snapshot.bytes, args.reveal_secrets);
 }

@@ -8,7 +8,6 @@
 #include "image/image_file.h"
 #include "pergolt_tool/key_list.h"
 #include "pergolt_tool/output.h"
-#include "platform/output_file.h"
 
 namespace pergolt_tool {
 namespace {
@@ -213,12 +212,11 @@ bool CheckOperands(const Command& command, const Args& args) {
 
 }  // namespace
 
-// Only a regular file is opened to look: a pipe or a terminal would be read
-// from, and what was read would be gone for the command.
-bool LooksLikeImage(const std::string& name) {
-  return platform::KindOf(name.c_str()) == platform::EntryKind::kRegular &&
-         image::CheckImageSignature(name.c_str()) == 0;
-}
+// Only a regular file is looked into (a pipe or a terminal would be read
+// from, and what was read would be gone for the command), and without its
+// lock: a configuration is no image, and another program's lock on it must
+// not hold us.
+bool LooksLikeImage(const std::string& name) { return image::CarriesSignature(name.c_str()); }
 
 void Error(const std::string& message) {
   std::fprintf(stderr, "%s%s\n", kErrorPrefix, message.c_str());

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace pergolt_tool {
+#include "pergolt_tool/exit_status.h"
 
-inline constexpr int kUsageError = 64;    // the command line is wrong
-inline constexpr int kCannotCreate = 73;  // an output file cannot be made
-inline constexpr int kNoInput = 66;       // the configuration cannot be read
-inline constexpr int kOutputFailed = 74;  // standard output cannot be written
+namespace pergolt_tool {
 
 enum Option : unsigned {
   kJson = 1u << 0,

@@ -92,13 +92,10 @@ bool ReadInput(const std::string& name, std::string& text) {
     return false;
   }
   image::ImageFile file;
-  if (!file.Open(name.c_str())) {
-    Error("cannot read " + name);
-    return false;
-  }
-  int error = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
-  if (error != 0) Error(WithReason("cannot read " + name, error));
-  return error == 0;
+  platform::Status status = file.Open(name.c_str());
+  if (status.ok()) status = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+  if (!status.ok()) Error(WithReason("cannot read " + name, status));
+  return status.ok();
 }
 
 unsigned AddressBytesFor(Address end) { return end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4; }

@@ -85,8 +85,8 @@ int RunDiff(const Args& args) {
   image::ConfigBlock before;
   Preview preview;
   Configuration snapshot;
-  if (!ReadImage(image, before, &preview.length, args.base)) return 2;
-  if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return 2;
+  if (!ReadImage(image, before, &preview.length, args.base)) return kFailed;
+  if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return kFailed;
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
   bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;
@@ -107,9 +107,9 @@ int RunDiff(const Args& args) {
     Error(std::string(preview.report.stopped_at->key) + " = " +
           Quoted(preview.report.stopped_value) +
           " holds no callsign: pergolt stops there and writes nothing");
-    return 2;
+    return kFailed;
   }
-  return preview.changes.empty() && preview.new_length == preview.length ? 0 : 1;
+  return preview.changes.empty() && preview.new_length == preview.length ? kClean : kReported;
 }
 
 }  // namespace pergolt_tool

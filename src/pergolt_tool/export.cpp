@@ -109,7 +109,7 @@ int RunExport(const Args& args) {
   const std::string& image = args.files[0];
   image::ConfigBlock block;
   std::string bytes;
-  if (!ReadImage(image, block, nullptr, args.base, nullptr, &bytes)) return 2;
+  if (!ReadImage(image, block, nullptr, args.base, nullptr, &bytes)) return kFailed;
   std::string text = ExportText(block, image, bytes);
   // What is checked is what the file will hold, line ends and all.
   std::string written = WithSystemLineEnds(text);
@@ -125,7 +125,7 @@ int RunExport(const Args& args) {
   for (const auto& item : inexact) {
     Warning(item.field != nullptr ? std::string(item.field->key) + ": " + item.what : item.what);
   }
-  return inexact.empty() ? 0 : 1;
+  return inexact.empty() ? kClean : kReported;
 }
 
 }  // namespace pergolt_tool

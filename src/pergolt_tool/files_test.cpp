@@ -326,10 +326,10 @@ TEST_F(FilesTest, ExportOutputs) {
        {{"s.cfg", Is::kExport, 0}}},
       {"onto /dev/null, which stays",
        "",
-       "$T export a.img -o /dev/null && test -c /dev/null",
+       "$T export a.img -o /dev/null; s=$?; test -c /dev/null && exit $s",
        false,
-       0,
-       "",
+       73,
+       "cannot write /dev/null: not a regular file; nothing written",
        {}},
       {"without a folder for scratch files",
        "",
@@ -366,6 +366,86 @@ TEST_F(FilesTest, ExportOutputs) {
        2,
        "pergolt-tool: error: cannot read image d: Is a directory\n",
        {}},
+      {"onto a link to a FIFO: the link is replaced, nothing goes into the FIFO",
+       "mkfifo p && ln -s p l.cfg",
+       "timeout 20 $T export a.img -o l.cfg && test -p p",
+       false,
+       0,
+       "",
+       {{"l.cfg", Is::kExport, 0600}}},
+      {"onto a FIFO, which is never opened",
+       "mkfifo p",
+       "timeout 20 $T export a.img -o p; s=$?; test -p p && exit $s",
+       false,
+       73,
+       "pergolt-tool: error: cannot write p: not a regular file; nothing written\n",
+       {}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// An image is a regular file: a FIFO that no one writes and an endless
+// device are refused at once, as an unreadable image, by every command that
+// reads one; apply ends with pergolt's status for the signature check.
+TEST_F(FilesTest, ImagesThatAreNoRegularFile) {
+  const char* fifo = "pergolt-tool: error: cannot read image f.img: not a regular file\n";
+  const Case cases[] = {
+      {"show a FIFO", "mkfifo f.img", "timeout 20 $T show f.img", false, 2, fifo, {}},
+      {"export a FIFO", "mkfifo f.img", "timeout 20 $T export f.img", false, 2, fifo, {}},
+      {"diff a FIFO", "mkfifo f.img", "timeout 20 $T diff f.img c.cfg", false, 2, fifo, {}},
+      {"show a device",
+       "",
+       "timeout 20 $T show /dev/zero",
+       false,
+       2,
+       "pergolt-tool: error: cannot read image /dev/zero: not a regular file\n",
+       {}},
+      {"apply to a FIFO",
+       "mkfifo f.img",
+       "timeout 20 $T apply --backup f.img c.cfg",
+       false,
+       1,
+       fifo,
+       {{"f.img.bak", Is::kMissing, 0}}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+// Another program's lock: a wait for an image is told, once, after about a
+// second; a configuration is only looked into, never locked, so a lock on
+// it holds nothing up.
+TEST_F(FilesTest, LocksHeldByOthers) {
+  const char* waiting = "pergolt-tool: waiting for another run on a.img\n";
+  auto held = [](const char* file, const char* seconds, const char* command) {
+    return std::string("flock ") + file + " sleep " + seconds + " > /dev/null 2>&1 & sleep 0.3; " +
+           command + " 2> e; s=$?; kill $! 2> /dev/null; cat e >&2; " +
+           "test $(grep -c waiting e) -le 1 && exit $s";
+  };
+  const std::string show = held("a.img", "2.5", "$T show a.img > /dev/null");
+  const std::string exported = held("a.img", "2.5", "$T export a.img -o x.cfg");
+  const std::string diff = held("a.img", "2.5", "$T diff a.img c.cfg > /dev/null");
+  const std::string brief = held("a.img", "0.5", "$T show a.img > /dev/null");
+  const std::string check = held("c.cfg", "30", "timeout 10 $T check c.cfg > /dev/null");
+  const std::string apply = held("c.cfg", "30", "timeout 10 $T apply a.img c.cfg");
+  const Case cases[] = {
+      {"show waits and says so", "", show.c_str(), false, 0, waiting, {}},
+      {"export waits and says so",
+       "",
+       exported.c_str(),
+       false,
+       0,
+       waiting,
+       {{"x.cfg", Is::kExport, 0600}}},
+      {"diff waits and says so", "", diff.c_str(), false, 1, waiting, {}},
+      {"a wait of a moment goes unsaid", "", brief.c_str(), false, 0, "", {}},
+      {"check of a locked configuration", "", check.c_str(), false, 0, "", {}},
+      {"apply with a locked configuration",
+       "",
+       apply.c_str(),
+       false,
+       0,
+       "",
+       {{"a.img", Is::kApplied, 0644}}},
   };
   for (const auto& c : cases) Check(c);
 }

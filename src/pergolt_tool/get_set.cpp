@@ -95,11 +95,11 @@ int RunStepsOnImage(const Run& run) {
     if (result == pergolt::kSignatureMismatch) Error(WhyNoImage(run.image));
     if (result != pergolt::kSuccess) return result;
     bytes = load_file.text();
-  } else if (!file.Open(run.image.c_str()) || image::CheckImageSignature(file) != 0) {
+  } else if (!file.Open(run.image.c_str()).ok() || image::CheckImageSignature(file) != 0) {
     Error(WhyNoImage(run.image));
     return pergolt::kSignatureMismatch;
-  } else if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0) ||
-             platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes) != 0) {
+  } else if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0).ok() ||
+             !platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes).ok()) {
     Error("cannot read image " + run.image + "; nothing written");
     return pergolt::kImageNotRead;
   }

@@ -1,20 +1,17 @@
 #include "pergolt_tool/inputs.h"
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 
 #include "image/image_file.h"
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/commands.h"
 #include "pergolt_tool/load_image.h"
 #include "platform/file.h"
 #include "platform/read_whole.h"
 #include "textconfig/encoding.h"
 
 namespace pergolt_tool {
-
-std::string WithReason(const std::string& what, int error) {
-  return what + ": " + std::strerror(error);
-}
 
 namespace {
 
@@ -40,6 +37,16 @@ bool LoadFromLoadFile(const std::string& name, const LoadedImage& loaded, image:
 
 }  // namespace
 
+std::string WithReason(const std::string& what, platform::Status status) {
+  return what + ": " + platform::Describe(status);
+}
+
+void SayWaiting(const char* image) {
+  std::fprintf(stderr, "pergolt-tool: waiting for another run on %s\n", image);
+}
+
+void SayWhenWaitingForImages() { image::SetImageLockWaitNotice(&SayWaiting); }
+
 bool FindImage(const std::string& name) {
   if (platform::PathExists(name.c_str())) return true;
   Error("cannot find image " + name);
@@ -52,10 +59,13 @@ bool FindConfiguration(const std::string& name) {
   return false;
 }
 
+// Looked at plainly, without the lock: the run that asks has ended.
 std::string WhyNoImage(const std::string& name) {
-  if (int error = platform::CheckReadable(name.c_str()); error != 0) {
-    return WithReason("cannot read image " + name, error);
+  int fd = platform::kNoFile;
+  if (platform::Status opened = platform::OpenForReading(name.c_str(), fd); !opened.ok()) {
+    return WithReason("cannot read image " + name, opened);
   }
+  (void)platform::Close(fd);
   return NotAnImage(name);
 }
 
@@ -65,15 +75,16 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   loadfile::Address base_address = 0;
   if (!ParseBase(base, base_given, base_address)) return false;
   if (!FindImage(name)) return false;
-  if (int error = platform::CheckReadable(name.c_str()); error != 0) {
-    Error(WithReason("cannot read image " + name, error));
-    return false;
-  }
   // One opened file for the length, the signature and the block, taken
   // under its lock: what is shown is what one image held at one time, also
   // when a run that we waited for has just lengthened it.
+  SayWhenWaitingForImages();
   image::ImageFile file;
-  if (!file.Open(name.c_str()) || file.size() < 0) {
+  if (platform::Status opened = file.Open(name.c_str()); !opened.ok()) {
+    Error(WithReason("cannot read image " + name, opened));
+    return false;
+  }
+  if (file.size() < 0) {
     Error("cannot read image " + name);
     return false;
   }
@@ -83,8 +94,9 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   LoadedImage loaded;
   std::string text;
   if (file.size() <= static_cast<std::int64_t>(kMaxImageBytes)) {
-    if (platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text) != 0) {
-      Error("cannot read image " + name);
+    if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+        !read.ok()) {
+      Error(WithReason("cannot read image " + name, read));
       return false;
     }
     if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
@@ -122,15 +134,16 @@ std::string ShownName(const std::string& name) {
 bool ReadConfiguration(const std::string& name, Configuration& config) {
   config.name = name;
   if (!FindConfiguration(name)) return false;
-  int error = name == "-" ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
-                          : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
-  if (error == 0) return true;
+  platform::Status read = name == "-"
+                              ? platform::ReadStandardInput(kMaxConfigBytes, config.bytes)
+                              : platform::ReadWhole(name.c_str(), kMaxConfigBytes, config.bytes);
+  if (read.ok()) return true;
   std::string shown = ShownName(name);
-  if (error == EFBIG) {
+  if (read.error() == EFBIG) {
     Error("configuration file " + shown + " is larger than " +
           std::to_string(kMaxConfigBytes >> 20) + " MiB; nothing done");
   } else {
-    Error(WithReason("cannot read configuration file " + shown, error));
+    Error(WithReason("cannot read configuration file " + shown, read));
   }
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include "image/config_block.h"
 #include "loadfile/load_file.h"
+#include "platform/status.h"
 
 namespace pergolt_tool {
 
@@ -40,7 +41,9 @@ struct ImageFacts {
 
 // Checks the signature and loads the block, from a binary image or from a
 // load file (Intel HEX, S-records) whose data covers the block; false after
-// an error message. `length` receives the image's length in bytes (a load
+// an error message. Only a regular file is an image: anything else is
+// refused at once, as an unreadable image. A wait for another run on the
+// image is told on the error stream. `length` receives the image's length in bytes (a load
 // file's from its base); `base` is --base as given, empty for the load
 // file's lowest address. `bytes`, when given, receives the whole image as
 // the same reading saw it: a load file's from its base, holes as 0xFF.
@@ -62,8 +65,12 @@ bool RefuseUtf16(const Configuration& config);
 // lengthens; `length` as the image has it now.
 void WarnIfShort(const std::string& image, std::int64_t length);
 
-// "NAME: the system's reason" for the last failed call's errno value.
-std::string WithReason(const std::string& what, int error);
+// "WHAT: the reason" for a failed operation of the platform layer.
+std::string WithReason(const std::string& what, platform::Status status);
+
+// From now on, a wait of more than a moment for another run's lock on an
+// image is told on the error stream, once a wait.
+void SayWhenWaitingForImages();
 
 }  // namespace pergolt_tool
 

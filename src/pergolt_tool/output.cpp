@@ -8,10 +8,25 @@
 #include "platform/output_file.h"
 
 namespace pergolt_tool {
+namespace {
+
+// Where the bytes may go: a new file renamed over a regular file, a link (the
+// link is replaced, its target left alone) or nothing. A FIFO, a device or
+// a socket is never opened: it would take the password wherever it leads.
+platform::Status PlaceFor(const std::string& name) {
+  platform::EntryKind kind = platform::KindOf(name.c_str());
+  if (kind == platform::EntryKind::kDirectory) return platform::Status(EISDIR);
+  if (kind == platform::EntryKind::kOther && !platform::IsLink(name.c_str())) {
+    return platform::Status(platform::kNotRegularFile);
+  }
+  return platform::Status();
+}
+
+}  // namespace
 
 int FinishStandardOutput(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  Error(WithReason("cannot write standard output", errno != 0 ? errno : EIO));
+  Error(WithReason("cannot write standard output", platform::LastError()));
   return kOutputFailed;
 }
 
@@ -21,27 +36,13 @@ bool WriteOutputFile(const std::string& name, const std::string& bytes,
     Error(name + " is the image " + protect + " itself; nothing written");
     return false;
   }
-  int error = 0;
-  bool whole = true;  // a new file: it appears whole or not at all
-  switch (platform::KindOf(name.c_str())) {
-    case platform::EntryKind::kDirectory:
-      error = EISDIR;
-      break;
-    case platform::EntryKind::kOther:
-      whole = false;
-      error = platform::WriteToExisting(name.c_str(), bytes.data(), bytes.size());
-      break;
-    case platform::EntryKind::kMissing:
-    case platform::EntryKind::kRegular: {
-      platform::NewFile file;
-      error = file.Create(name.c_str());
-      if (error == 0) error = file.Write(bytes.data(), bytes.size());
-      if (error == 0) error = file.Commit(true);
-      break;
-    }
-  }
-  if (error == 0) return true;
-  Error(WithReason("cannot write " + name, error) + (whole ? "; nothing written" : ""));
+  platform::Status status = PlaceFor(name);
+  platform::NewFile file;
+  if (status.ok()) status = file.Create(name.c_str());
+  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
+  if (status.ok()) status = file.Commit(true);
+  if (status.ok()) return true;
+  Error(WithReason("cannot write " + name, status) + "; nothing written");
   return false;
 }
 

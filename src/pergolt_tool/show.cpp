@@ -12,7 +12,7 @@ int RunShow(const Args& args) {
   image::ConfigBlock block;
   std::int64_t length = 0;
   ImageFacts facts;
-  if (!ReadImage(image, block, &length, args.base, &facts)) return 2;
+  if (!ReadImage(image, block, &length, args.base, &facts)) return kFailed;
   WarnIfShort(image, length);
   if (args.json) {
     std::printf("{\"image\": %s, \"length\": %lld, \"fields\": [", JsonString(image).c_str(),
@@ -38,7 +38,7 @@ int RunShow(const Args& args) {
     // After the fields, where readers of the older documents look no more.
     std::printf("\n], \"format\": \"%s\", \"base\": %llu}\n", loadfile::FormatName(facts.format),
                 static_cast<unsigned long long>(facts.base));
-    return 0;
+    return kClean;
   }
   std::printf("%s: %s image", image.c_str(), image::kFirmwareName);
   if (facts.format != loadfile::Format::kBinary) {
@@ -53,7 +53,7 @@ int RunShow(const Args& args) {
                 Shown(*f, block, masked).c_str());
     for (const auto& flag : Flags(*f, block)) std::printf("%-31s note: %s\n", "", flag.c_str());
   }
-  return 0;
+  return kClean;
 }
 
 }  // namespace pergolt_tool

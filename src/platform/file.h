@@ -1,10 +1,13 @@
 // The few file operations the tool needs, on raw descriptors: no stdio
-// buffering of its own, no locale, no heap, and every error reported.
+// buffering of its own, no locale, no heap, and every error reported as a
+// Status.
 #ifndef PERGOLT_PLATFORM_FILE_H_
 #define PERGOLT_PLATFORM_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -14,35 +17,32 @@ inline constexpr int kNoFile = -1;
 // Access rights are not tested.
 bool PathExists(const char* name);
 
-// Opens an existing regular (or special) file for reading in binary mode.
-// A directory cannot be opened: reading it is never what the caller meant.
-int OpenForReading(const char* name);
+// Opens an existing regular file for reading in binary mode. Anything else
+// (a directory, a FIFO, a device) is refused without waiting for it:
+// EISDIR or kNotRegularFile. `fd` is kNoFile on failure.
+Status OpenForReading(const char* name, int& fd);
 
-// Opens for reading without asking what kind of entry the name is, for a
-// caller that reads at once: a directory then fails at its first read.
-int OpenForReadingUnchecked(const char* name);
+// Opens any kind of file for reading, for a caller that reads a stream
+// whole: a FIFO waits for its writer, and a directory fails at its first
+// read.
+Status OpenAnyForReading(const char* name, int& fd);
 
-// Opens an existing file for reading and writing; never creates or truncates.
-int OpenForUpdate(const char* name);
+// Opens an existing regular file for reading and writing, refusing anything
+// else as OpenForReading does; never creates or truncates.
+Status OpenForUpdate(const char* name, int& fd);
 
-// Opens an existing entry of any kind for writing only, as a terminal, a
-// pipe or /dev/null is written; never creates or truncates.
-int OpenForWriting(const char* name);
+Status RemoveFile(const char* name);
 
-// Removes a file by name; false when it could not be removed.
-bool RemoveFile(const char* name);
+Status SeekTo(int fd, std::uint64_t offset);
 
-bool SeekTo(int fd, std::uint64_t offset);
+// Reads until `size` bytes arrived or the file ended; `got` says how many
+// arrived.
+Status ReadFully(int fd, void* data, std::size_t size, std::size_t& got);
 
-// Reads until `size` bytes arrived or the file ended. Returns the number of
-// bytes read, or -1 on a read error.
-std::ptrdiff_t ReadFully(int fd, void* data, std::size_t size);
+// Writes all `size` bytes; a short write is an error.
+Status WriteFully(int fd, const void* data, std::size_t size);
 
-// Writes all `size` bytes; false on any error, a short write included.
-bool WriteFully(int fd, const void* data, std::size_t size);
-
-// The file's size in bytes, or -1.
-std::int64_t FileSize(int fd);
+Status FileSize(int fd, std::int64_t& size);
 
 // Which file a descriptor refers to, whatever name or link reached it: two
 // descriptors refer to the same file exactly when their ids are equal.
@@ -51,28 +51,27 @@ struct FileId {
   std::uint64_t index = 0;
   bool operator==(const FileId&) const = default;
 };
-bool Identify(int fd, FileId& id);
+Status Identify(int fd, FileId& id);
 
 // Sets the file's length, extending it with zero bytes or cutting it.
-bool SetFileSize(int fd, std::uint64_t size);
+Status SetFileSize(int fd, std::uint64_t size);
 
 // Makes what was written durable; a file kind that cannot be synced counts
 // as synced.
-bool Flush(int fd);
+Status Flush(int fd);
 
-// Closes the descriptor; false when the close reports an error.
-bool Close(int fd);
+// Closes the descriptor, which is gone whatever the result says.
+Status Close(int fd);
 
 // A hook for tests, present only in the platform library that test programs
 // link (the programs users run have none): when set, each operation asks it
-// first and fails when it returns true, and it may change the file system
-// between two operations. Lets tests provoke faults and races that no real
-// file gives on demand. kShortWrite, asked before each write, makes the
+// first and fails with EIO when it returns true, and it may change the file
+// system between two operations. Lets tests provoke faults and races that no
+// real file gives on demand. kShortWrite, asked before each write, makes the
 // write put down half of its bytes and then fail.
 enum class Op {
   kOpenRead,
   kOpenUpdate,
-  kOpenWrite,
   kSeek,
   kRead,
   kWrite,

@@ -1,6 +1,9 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "testsupport/temp_dir.h"
 
@@ -8,6 +11,13 @@ namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
+
+// Opens `path` with `open`, expecting success.
+int Opened(platform::Status (*open)(const char*, int&), const std::string& path) {
+  int fd = platform::kNoFile;
+  EXPECT_TRUE(open(path.c_str(), fd).ok()) << path;
+  return fd;
+}
 
 TEST(PlatformFileTest, ExistenceIsAnyKindOfEntry) {
   testsupport::TempDir dir;
@@ -21,27 +31,60 @@ TEST(PlatformFileTest, ExistenceIsAnyKindOfEntry) {
 
 TEST(PlatformFileTest, OpeningNeverCreatesAndRefusesDirectories) {
   testsupport::TempDir dir;
-  EXPECT_EQ(platform::OpenForUpdate(dir.File("new").c_str()), platform::kNoFile);
+  int fd = 0;
+  EXPECT_EQ(platform::OpenForUpdate(dir.File("new").c_str(), fd).error(), ENOENT);
+  EXPECT_EQ(fd, platform::kNoFile);
   EXPECT_FALSE(testsupport::FileExists(dir.File("new")));
-  EXPECT_EQ(platform::OpenForReading(dir.path().c_str()), platform::kNoFile);
-  EXPECT_EQ(platform::OpenForUpdate(dir.path().c_str()), platform::kNoFile);
+  EXPECT_FALSE(platform::OpenForReading(dir.path().c_str(), fd).ok());
+  EXPECT_EQ(fd, platform::kNoFile);
+  EXPECT_FALSE(platform::OpenForUpdate(dir.path().c_str(), fd).ok());
+#ifndef _WIN32  // Windows refuses to open a folder at all, with EACCES
+  EXPECT_EQ(platform::OpenForReading(dir.path().c_str(), fd).error(), EISDIR);
+  EXPECT_EQ(platform::OpenForUpdate(dir.path().c_str(), fd).error(), EISDIR);
+#endif
 }
+
+#ifndef _WIN32
+// A FIFO or a device would hold a reader, or feed it without end: refused
+// at once for reading and update, while the stream opening still waits for
+// the writer that a FIFO meant to be read has.
+TEST(PlatformFileTest, OnlyRegularFilesOpenWithoutAsking) {
+  testsupport::TempDir dir;
+  std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    int fd = 0;
+    EXPECT_EQ(platform::OpenForReading(path.c_str(), fd).error(), platform::kNotRegularFile)
+        << path;
+    EXPECT_EQ(platform::OpenForUpdate(path.c_str(), fd).error(), platform::kNotRegularFile) << path;
+    EXPECT_EQ(fd, platform::kNoFile);
+  }
+  EXPECT_STREQ(platform::Describe(platform::Status(platform::kNotRegularFile)),
+               "not a regular file");
+  int fd = Opened(&platform::OpenAnyForReading, "/dev/null");
+  EXPECT_TRUE(platform::Close(fd).ok());
+}
+#endif
 
 TEST(PlatformFileTest, ReadWriteAndResize) {
   testsupport::TempDir dir;
   std::string path = dir.File("f");
   WriteFile(path, "0123456789");
-  int fd = platform::OpenForUpdate(path.c_str());
+  int fd = Opened(&platform::OpenForUpdate, path);
   ASSERT_NE(fd, platform::kNoFile);
   char buffer[16];
-  ASSERT_TRUE(platform::SeekTo(fd, 8));
-  EXPECT_EQ(platform::ReadFully(fd, buffer, sizeof buffer), 2);
-  EXPECT_EQ(platform::FileSize(fd), 10);
-  ASSERT_TRUE(platform::SetFileSize(fd, 12));
-  ASSERT_TRUE(platform::SeekTo(fd, 2));
-  ASSERT_TRUE(platform::WriteFully(fd, "ab", 2));
-  EXPECT_TRUE(platform::Flush(fd));
-  EXPECT_TRUE(platform::Close(fd));
+  std::size_t got = 0;
+  std::int64_t size = 0;
+  ASSERT_TRUE(platform::SeekTo(fd, 8).ok());
+  EXPECT_TRUE(platform::ReadFully(fd, buffer, sizeof buffer, got).ok());
+  EXPECT_EQ(got, 2u);
+  EXPECT_TRUE(platform::FileSize(fd, size).ok());
+  EXPECT_EQ(size, 10);
+  ASSERT_TRUE(platform::SetFileSize(fd, 12).ok());
+  ASSERT_TRUE(platform::SeekTo(fd, 2).ok());
+  ASSERT_TRUE(platform::WriteFully(fd, "ab", 2).ok());
+  EXPECT_TRUE(platform::Flush(fd).ok());
+  EXPECT_TRUE(platform::Close(fd).ok());
   EXPECT_EQ(ReadFile(path), std::string("01ab456789\0\0", 12));
 }
 
@@ -50,11 +93,13 @@ TEST(PlatformFileTest, FaultHookFailsTheChosenOperation) {
   std::string path = dir.File("f");
   WriteFile(path, "abc");
   platform::SetFaultHook([](platform::Op op) { return op == platform::Op::kRead; });
-  int fd = platform::OpenForReading(path.c_str());
+  int fd = Opened(&platform::OpenForReading, path);
   ASSERT_NE(fd, platform::kNoFile);
   char buffer[4];
-  EXPECT_EQ(platform::ReadFully(fd, buffer, 3), -1);
-  EXPECT_TRUE(platform::Close(fd));
+  std::size_t got = 99;
+  EXPECT_EQ(platform::ReadFully(fd, buffer, 3, got).error(), EIO);
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(platform::Close(fd).ok());
   platform::SetFaultHook(nullptr);
 }
 
@@ -64,10 +109,9 @@ TEST(PlatformFileTest, IdentityIsTheFileNotTheName) {
   WriteFile(dir.File("b"), "same bytes");
   auto id_of = [&](const std::string& name) {
     platform::FileId id;
-    int fd = platform::OpenForReading(dir.File(name).c_str());
-    EXPECT_NE(fd, platform::kNoFile) << name;
-    EXPECT_TRUE(platform::Identify(fd, id)) << name;
-    platform::Close(fd);
+    int fd = Opened(&platform::OpenForReading, dir.File(name));
+    EXPECT_TRUE(platform::Identify(fd, id).ok()) << name;
+    (void)platform::Close(fd);
     return id;
   };
   EXPECT_TRUE(id_of("a") == id_of("a"));
@@ -81,12 +125,12 @@ TEST(PlatformFileTest, ShortWriteFaultWritesHalfAndFails) {
   testsupport::TempDir dir;
   std::string path = dir.File("f");
   WriteFile(path, "");
-  int fd = platform::OpenForUpdate(path.c_str());
+  int fd = Opened(&platform::OpenForUpdate, path);
   ASSERT_NE(fd, platform::kNoFile);
   platform::SetFaultHook([](platform::Op op) { return op == platform::Op::kShortWrite; });
-  EXPECT_FALSE(platform::WriteFully(fd, "abcdef", 6));
+  EXPECT_FALSE(platform::WriteFully(fd, "abcdef", 6).ok());
   platform::SetFaultHook(nullptr);
-  EXPECT_TRUE(platform::Close(fd));
+  EXPECT_TRUE(platform::Close(fd).ok());
   EXPECT_EQ(ReadFile(path), "abc");
 }
 

@@ -1,12 +1,13 @@
 // Files that pergolt-tool makes: each appears whole under its name or not at
-// all, is readable by its owner alone (it may hold the sysop password), and
-// never reaches an existing file by following a link. Errors are errno
-// values, so that messages can give the system's reason.
+// all, is readable by its owner alone (it may hold the sysop password),
+// never reaches an existing file by following a link, and is removed when a
+// signal ends the program before it is in place.
 #ifndef PERGOLT_PLATFORM_OUTPUT_FILE_H_
 #define PERGOLT_PLATFORM_OUTPUT_FILE_H_
 
 #include <cstddef>
-#include <cstdint>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -16,6 +17,9 @@ inline constexpr std::size_t kMaxPathName = 4096;
 enum class EntryKind { kMissing, kRegular, kDirectory, kOther };
 EntryKind KindOf(const char* name);
 
+// True when the name itself, unfollowed, is a symbolic link.
+bool IsLink(const char* name);
+
 // True when the name stands itself, unfollowed, as a link or any entry.
 bool EntryExists(const char* name);
 
@@ -24,6 +28,8 @@ bool EntryExists(const char* name);
 bool SameFile(const char* a, const char* b);
 
 // A file being written under a scratch name in the folder of its final name.
+// While it is there, an interrupt, a request to end or a hang-up removes it
+// before the program ends.
 class NewFile {
  public:
   NewFile() = default;
@@ -31,13 +37,12 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // 0, or the errno value of the failure.
-  int Create(const char* final_name);
-  int Write(const void* data, std::size_t size);
+  Status Create(const char* final_name);
+  Status Write(const void* data, std::size_t size);
   // Makes the written bytes durable and puts the file at its final name:
   // with `replace` over whatever entry stands there (a link is replaced, its
   // target left alone); without it EEXIST when any entry stands there.
-  int Commit(bool replace);
+  Status Commit(bool replace);
   // Removes the scratch file, when one is left.
   void Abandon();
 
@@ -47,11 +52,6 @@ class NewFile {
   char scratch_[kMaxPathName] = "";
   char final_[kMaxPathName] = "";
 };
-
-// Writes to an existing entry that is not a regular file (a terminal, a
-// pipe, /dev/null) as it is: such a thing cannot be replaced, and renaming
-// over it would destroy it. 0 or an errno value.
-int WriteToExisting(const char* name, const void* data, std::size_t size);
 
 }  // namespace platform
 

@@ -11,7 +11,10 @@
 #include "testsupport/temp_dir.h"
 
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -30,10 +33,10 @@ std::string Names(const std::string& folder) {
 
 int Write(const std::string& name, const std::string& bytes, bool replace) {
   platform::NewFile file;
-  int error = file.Create(name.c_str());
-  if (error == 0) error = file.Write(bytes.data(), bytes.size());
-  if (error == 0) error = file.Commit(replace);
-  return error;
+  platform::Status status = file.Create(name.c_str());
+  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
+  if (status.ok()) status = file.Commit(replace);
+  return status.error();
 }
 
 TEST(OutputFileTest, AppearsWholeAndReplacesOnlyWhenAsked) {
@@ -53,13 +56,13 @@ TEST(OutputFileTest, AbandonedFileLeavesNothing) {
   WriteFile(dir.File("out"), "old");
   {
     platform::NewFile file;
-    ASSERT_EQ(file.Create(dir.File("out").c_str()), 0);
-    ASSERT_EQ(file.Write("new", 3), 0);
+    ASSERT_TRUE(file.Create(dir.File("out").c_str()).ok());
+    ASSERT_TRUE(file.Write("new", 3).ok());
   }
   EXPECT_EQ(ReadFile(dir.File("out")), "old");
   EXPECT_EQ(Names(dir.path()), "out ");
   platform::NewFile file;
-  EXPECT_EQ(file.Create(dir.File("no-such-folder/out").c_str()), ENOENT);
+  EXPECT_EQ(file.Create(dir.File("no-such-folder/out").c_str()).error(), ENOENT);
 }
 
 #ifndef _WIN32
@@ -98,8 +101,46 @@ TEST(OutputFileTest, SameFileThroughLinks) {
   EXPECT_EQ(platform::KindOf(dir.path().c_str()), platform::EntryKind::kDirectory);
   EXPECT_EQ(platform::KindOf("/dev/null"), platform::EntryKind::kOther);
   EXPECT_EQ(platform::KindOf(dir.File("missing").c_str()), platform::EntryKind::kMissing);
-  EXPECT_EQ(platform::WriteToExisting("/dev/null", "x", 1), 0);
-  EXPECT_EQ(platform::WriteToExisting("/dev/full", "x", 1), ENOSPC);
+  EXPECT_TRUE(platform::IsLink(dir.File("soft").c_str()));
+  EXPECT_FALSE(platform::IsLink(dir.File("hard").c_str()));
+  EXPECT_FALSE(platform::IsLink(dir.File("missing").c_str()));
+}
+
+// A signal that ends the program while a file is being written takes the
+// scratch file with it (it may hold the password), and still ends the
+// program as that signal does; a program that ignores hang-ups goes on
+// ignoring them.
+TEST(OutputFileTest, AnEndingSignalRemovesTheScratchFile) {
+  static const struct {
+    int signal_number;
+    bool ignored;
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    testsupport::TempDir dir;
+    WriteFile(dir.File("out"), "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(c.signal_number, c.ignored ? SIG_IGN : SIG_DFL);
+      {
+        platform::NewFile file;
+        if (!file.Create(dir.File("out").c_str()).ok() || !file.Write("new", 3).ok()) _exit(2);
+        raise(c.signal_number);
+      }
+      _exit(c.ignored ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.signal_number;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number)
+          << c.signal_number << ": status " << status;
+    }
+    // The ignoring child ended normally, and its destructor removed the file.
+    EXPECT_EQ(Names(dir.path()), "out ") << c.signal_number;
+    EXPECT_EQ(ReadFile(dir.File("out")), "old");
+  }
 }
 #endif
 
@@ -108,16 +149,12 @@ TEST(ReadWholeTest, ReadsAllUpToTheLimit) {
   std::string big(200000, 'b');
   WriteFile(dir.File("f"), big);
   std::string bytes;
-  EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size(), bytes), 0);
+  EXPECT_TRUE(platform::ReadWhole(dir.File("f").c_str(), big.size(), bytes).ok());
   EXPECT_TRUE(bytes == big);
-  EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size() - 1, bytes), EFBIG);
-  EXPECT_EQ(platform::ReadWhole(dir.File("missing").c_str(), 10, bytes), ENOENT);
-  std::int64_t size = -1;
-  EXPECT_EQ(platform::CheckReadable(dir.File("f").c_str(), &size), 0);
-  EXPECT_EQ(size, 200000);
+  EXPECT_EQ(platform::ReadWhole(dir.File("f").c_str(), big.size() - 1, bytes).error(), EFBIG);
+  EXPECT_EQ(platform::ReadWhole(dir.File("missing").c_str(), 10, bytes).error(), ENOENT);
 #ifndef _WIN32
-  EXPECT_EQ(platform::ReadWhole(dir.path().c_str(), 10, bytes), EISDIR);
-  EXPECT_EQ(platform::CheckReadable(dir.path().c_str(), &size), EISDIR);
+  EXPECT_EQ(platform::ReadWhole(dir.path().c_str(), 10, bytes).error(), EISDIR);
 #endif
 }
 

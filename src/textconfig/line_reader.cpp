@@ -18,7 +18,8 @@ bool LineReader::Open(const Source& source) {
   from_memory_ = !source.is_file();
   memory_ = source.data();
   memory_left_ = from_memory_ ? source.size() : 0;
-  fd_ = from_memory_ ? platform::kNoFile : platform::OpenForReadingUnchecked(source.file_name());
+  fd_ = platform::kNoFile;
+  if (!from_memory_) (void)platform::OpenAnyForReading(source.file_name(), fd_);
   at_end_ = false;
   line_open_ = false;
   continued_ = false;
@@ -48,13 +49,17 @@ void LineReader::Close() {
   memory_left_ = 0;
   if (fd_ != platform::kNoFile) {
     // Nothing was written, so a failing close loses nothing.
-    platform::Close(fd_);
+    (void)platform::Close(fd_);
     fd_ = platform::kNoFile;
   }
 }
 
 std::ptrdiff_t LineReader::ReadChunk() {
-  if (!from_memory_) return platform::ReadFully(fd_, buffer_, sizeof buffer_);
+  if (!from_memory_) {
+    std::size_t got = 0;
+    if (!platform::ReadFully(fd_, buffer_, sizeof buffer_, got).ok()) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+  }
   const std::size_t n = std::min(memory_left_, sizeof buffer_);
   if (n > 0) std::memcpy(buffer_, memory_, n);
   memory_ += n;

@@ -13,11 +13,11 @@ Snapshot::~Snapshot() { std::free(bytes_); }
 
 Snapshot::Taken Snapshot::Take(const char* name, std::size_t limit) {
   name_ = name;
-  int fd = platform::OpenForReadingUnchecked(name);
-  if (fd == platform::kNoFile) return taken_ = Taken::kUnreadable;
+  int fd = platform::kNoFile;
+  if (!platform::OpenAnyForReading(name, fd).ok()) return taken_ = Taken::kUnreadable;
   taken_ = TakeOpened(fd, limit);
   // Nothing was written, so a failing close loses nothing.
-  platform::Close(fd);
+  (void)platform::Close(fd);
   return taken_;
 }
 
@@ -29,9 +29,9 @@ Snapshot::Taken Snapshot::TakeOpened(int fd, std::size_t limit) {
   const auto file_size = static_cast<std::uint64_t>(st.st_size);
   if (regular && file_size > limit) {
     unsigned char head[kUtf8BomSize];
-    std::ptrdiff_t got = platform::ReadFully(fd, head, sizeof head);
-    if (got < 0) return Taken::kReadFailed;
-    encoding_ = EncodingOf(head, static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    if (!platform::ReadFully(fd, head, sizeof head, got).ok()) return Taken::kReadFailed;
+    encoding_ = EncodingOf(head, got);
     return Taken::kByName;
   }
   // One byte more than expected shows a file that is longer than it said,
@@ -39,9 +39,7 @@ Snapshot::Taken Snapshot::TakeOpened(int fd, std::size_t limit) {
   const std::size_t capacity = (regular ? static_cast<std::size_t>(file_size) : limit) + 1;
   bytes_ = static_cast<unsigned char*>(std::malloc(capacity));
   if (bytes_ == nullptr) return Taken::kReadFailed;
-  std::ptrdiff_t got = platform::ReadFully(fd, bytes_, capacity);
-  if (got < 0) return Taken::kReadFailed;
-  size_ = static_cast<std::size_t>(got);
+  if (!platform::ReadFully(fd, bytes_, capacity, size_).ok()) return Taken::kReadFailed;
   encoding_ = EncodingOf(bytes_, size_);
   if (size_ < capacity) return Taken::kBytes;
   if (!regular) return Taken::kTooLarge;

@@ -83,7 +83,7 @@ int RunCommand(const char* name, const std::vector<std::string>& words) {
 
 // Every file read here was written by the page or by a command of this call.
 bool ReadWhole(const std::string& path, std::string& bytes) {
-  return platform::ReadWhole(path.c_str(), SIZE_MAX, bytes) == 0;
+  return platform::ReadWhole(path.c_str(), SIZE_MAX, bytes).ok();
 }
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {

@@ -1,0 +1,23 @@
+// The statuses pergolt-tool ends with. apply passes pergolt's own results on
+// unchanged (driver.h); every other command ends with one of these.
+#ifndef PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
+#define PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
+
+namespace pergolt_tool {
+
+inline constexpr int kClean = 0;     // done, and nothing to report
+inline constexpr int kReported = 1;  // done, with something to tell: changes
+                                     // diff foresees, fields an export cannot
+                                     // carry exactly, warnings of check
+inline constexpr int kFailed = 2;    // an input cannot be read, or it holds
+                                     // what would stop pergolt
+
+// From the BSD list that mail and build tools share.
+inline constexpr int kUsageError = 64;    // the command line is wrong
+inline constexpr int kNoInput = 66;       // the configuration cannot be read
+inline constexpr int kCannotCreate = 73;  // an output file or a backup cannot be made
+inline constexpr int kOutputFailed = 74;  // standard output cannot be written
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
