@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/file.h"
+#include "textconfig/snapshot_memory.h"
 
 namespace textconfig {
 
-Snapshot::~Snapshot() { std::free(bytes_); }
+Snapshot::~Snapshot() { FreeSnapshot(bytes_, capacity_); }
 
 Snapshot::Taken Snapshot::Take(const char* name, std::size_t limit) {
   name_ = name;
@@ -37,8 +37,9 @@ Snapshot::Taken Snapshot::TakeOpened(int fd, std::size_t limit) {
   // One byte more than expected shows a file that is longer than it said,
   // or a pipe that goes on past the limit.
   const std::size_t capacity = (regular ? static_cast<std::size_t>(file_size) : limit) + 1;
-  bytes_ = static_cast<unsigned char*>(std::malloc(capacity));
+  bytes_ = AllocateSnapshot(capacity, regular);
   if (bytes_ == nullptr) return Taken::kReadFailed;
+  capacity_ = capacity;
   if (!platform::ReadFully(fd, bytes_, capacity, size_).ok()) return Taken::kReadFailed;
   encoding_ = EncodingOf(bytes_, size_);
   if (size_ < capacity) return Taken::kBytes;

@@ -46,6 +46,7 @@ class Snapshot {
   const char* name_ = nullptr;
   Taken taken_ = Taken::kUnreadable;
   unsigned char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   Encoding encoding_ = Encoding::kPlain;
 };
