@@ -1,6 +1,10 @@
-// A whole pergolt run on the example, against a process that only reads the
-// configuration once: what the 51 lookups, the load and the store add to
-// starting a process. Compare the two within one run.
+// Whole runs of pergolt and pergolt-tool, each against the least that its
+// work needs: `floor` (read the configuration once, read the image to the
+// block's end, check the signature, write the block back, sync), a process
+// that only reads the configuration once (`read_once`), and one fgets pass
+// over a large configuration (`fgets_pass`). The ratios within one run are
+// what counts: run with repetitions and random interleaving, and the
+// medians' ratios are printed after the table.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,13 +33,14 @@ void Fail(benchmark::State& state, const char* why) {
 }
 
 void RunProcess(benchmark::State& state, const std::string& program,
-                std::initializer_list<std::string> args) {
+                const std::vector<std::string>& args) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
     pid_t pid;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
@@ -51,31 +57,47 @@ void RunProcess(benchmark::State& state, const std::string& program,
   posix_spawn_file_actions_destroy(&actions);
 }
 
+const char* const kScratchFiles[] = {"example.img", "example.cfg", "large.cfg"};
+
 void RemoveScratch(const std::string& dir) {
   if (dir.empty()) return;
   std::string path = "/" + dir;
-  std::remove((path + "/example.img").c_str());
-  std::remove((path + "/example.cfg").c_str());
+  for (const char* name : kScratchFiles) std::remove((path + "/" + name).c_str());
   rmdir(path.c_str());
 }
 
-bool Copy(const char* from, const std::string& to) {
+std::string ReadAll(const char* from) {
   std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Write(const std::string& to, const std::string& bytes) {
   std::ofstream out(to, std::ios::binary);
-  out << in.rdbuf();
+  out << bytes;
   out.close();
   return out.good();
+}
+
+// 63 MiB of comment lines, and the example behind them: every key is
+// decided only at the end, so any reader goes through the whole file.
+std::string LargeConfiguration(const std::string& example) {
+  const std::size_t size = (std::size_t{63} << 20) - example.size();
+  std::string text;
+  text.reserve(size + example.size());
+  while (text.size() + 48 <= size) text += "// a comment line that sets none of the keys\n";
+  return text + example;
 }
 
 // A scratch copy of the example under `base`, or empty when it cannot be
 // made. pergolt takes relative names only, so the benchmarks run from "/"
 // and name the files from there.
-std::string ScratchCopy(const char* base) {
+std::string ScratchCopy(const char* base, bool with_large) {
   std::string templ = std::string(base) + "/pergolt-bench-XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) return {};
-  if (chdir("/") != 0 || !Copy(PERGOLT_EXAMPLE_IMG, templ + "/example.img") ||
-      !Copy(PERGOLT_EXAMPLE_CFG, templ + "/example.cfg")) {
+  const std::string image = ReadAll(PERGOLT_EXAMPLE_IMG), config = ReadAll(PERGOLT_EXAMPLE_CFG);
+  if (chdir("/") != 0 || image.empty() || config.empty() || !Write(templ + "/example.img", image) ||
+      !Write(templ + "/example.cfg", config) ||
+      (with_large && !Write(templ + "/large.cfg", LargeConfiguration(config)))) {
     RemoveScratch(templ.substr(1));
     return {};
   }
@@ -83,47 +105,117 @@ std::string ScratchCopy(const char* base) {
 }
 
 const std::string& OnDisk() {
-  static const std::string dir = ScratchCopy("/tmp");
+  static const std::string dir = ScratchCopy("/tmp", false);
   return dir;
 }
 
-// Where the image's sync costs nothing: what is left is the tool's own work.
+// Where the image's sync costs nothing: what is left is the programs' own
+// work.
 const std::string& InMemory() {
-  static const std::string dir = ScratchCopy(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  static const std::string dir =
+      ScratchCopy(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", true);
   return dir;
 }
 
-bool HaveScratch(benchmark::State& state, const std::string& dir) {
-  if (dir.empty()) Fail(state, "cannot make a scratch copy of the example");
-  return !dir.empty();
+// Each run: a name, where its files lie, the program, and its arguments,
+// in which IMG, CFG and LARGE stand for the scratch copies.
+struct ProcessRun {
+  const char* name;
+  bool in_memory;
+  const char* program;
+  std::vector<std::string> args;
+};
+
+const ProcessRun kRuns[] = {
+    {"BM_PergoltOnDisk", false, "pergolt", {"IMG", "CFG"}},
+    {"BM_FloorOnDisk", false, "floor", {"IMG", "CFG"}},
+    {"BM_ReadOnceOnDisk", false, "read_once", {"CFG"}},
+    {"BM_PergoltInMemory", true, "pergolt", {"IMG", "CFG"}},
+    {"BM_FloorInMemory", true, "floor", {"IMG", "CFG"}},
+    {"BM_ReadOnceInMemory", true, "read_once", {"CFG"}},
+    {"BM_ToolApplyInMemory", true, "pergolt-tool", {"apply", "IMG", "CFG"}},
+    {"BM_ToolShowInMemory", true, "pergolt-tool", {"show", "IMG"}},
+    {"BM_ToolExportInMemory", true, "pergolt-tool", {"export", "IMG"}},
+    {"BM_PergoltLargeInMemory", true, "pergolt", {"IMG", "LARGE"}},
+    {"BM_FgetsPassLargeInMemory", true, "fgets_pass", {"LARGE"}},
+};
+
+void Measure(benchmark::State& state, const ProcessRun& run) {
+  const std::string& dir = run.in_memory ? InMemory() : OnDisk();
+  if (dir.empty()) {
+    Fail(state, "cannot make a scratch copy of the example");
+    return;
+  }
+  std::vector<std::string> args;
+  for (const std::string& a : run.args) {
+    args.push_back(a == "IMG"     ? dir + "/example.img"
+                   : a == "CFG"   ? dir + "/example.cfg"
+                   : a == "LARGE" ? dir + "/large.cfg"
+                                  : a);
+  }
+  RunProcess(state, std::string(PERGOLT_BIN_DIR "/") + run.program, args);
 }
 
-void BM_PergoltOnExample(benchmark::State& state) {
-  const std::string& dir = OnDisk();
-  if (!HaveScratch(state, dir)) return;
-  RunProcess(state, PERGOLT_BIN_DIR "/pergolt", {dir + "/example.img", dir + "/example.cfg"});
-}
-BENCHMARK(BM_PergoltOnExample)->UseRealTime();
+// What each run is measured against.
+const struct {
+  const char* run;
+  const char* floor;
+} kRatios[] = {
+    {"BM_PergoltInMemory", "BM_FloorInMemory"},
+    {"BM_PergoltInMemory", "BM_ReadOnceInMemory"},
+    {"BM_PergoltOnDisk", "BM_FloorOnDisk"},
+    {"BM_PergoltOnDisk", "BM_ReadOnceOnDisk"},
+    {"BM_PergoltLargeInMemory", "BM_FgetsPassLargeInMemory"},
+    {"BM_ToolApplyInMemory", "BM_FloorInMemory"},
+    {"BM_ToolShowInMemory", "BM_FloorInMemory"},
+    {"BM_ToolExportInMemory", "BM_FloorInMemory"},
+};
 
-void BM_PergoltOnExampleInMemory(benchmark::State& state) {
-  const std::string& dir = InMemory();
-  if (!HaveScratch(state, dir)) return;
-  RunProcess(state, PERGOLT_BIN_DIR "/pergolt", {dir + "/example.img", dir + "/example.cfg"});
-}
-BENCHMARK(BM_PergoltOnExampleInMemory)->UseRealTime();
+// The console's table, and then each ratio of wall times: of the medians
+// when the runs were repeated, else of the single runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        singles_[name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
 
-void BM_ReadConfigurationOnce(benchmark::State& state) {
-  if (!HaveScratch(state, OnDisk())) return;
-  RunProcess(state, PERGOLT_BIN_DIR "/read_once", {OnDisk() + "/example.cfg"});
-}
-BENCHMARK(BM_ReadConfigurationOnce)->UseRealTime();
+  void PrintRatios() const {
+    const auto& times = medians_.empty() ? singles_ : medians_;
+    std::printf("\n%-26s %-28s %s\n", "run", "against",
+                medians_.empty() ? "ratio" : "ratio of medians");
+    for (const auto& r : kRatios) {
+      auto run = times.find(r.run), floor = times.find(r.floor);
+      if (run == times.end() || floor == times.end() || floor->second <= 0) continue;
+      std::printf("%-26s %-28s %.2f\n", r.run, r.floor, run->second / floor->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> medians_, singles_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  for (const ProcessRun& run : kRuns) {
+    benchmark::RegisterBenchmark(run.name, [&run](benchmark::State& state) {
+      Measure(state, run);
+    })->UseRealTime();
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   RemoveScratch(OnDisk());
   RemoveScratch(InMemory());
