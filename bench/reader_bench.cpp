@@ -112,7 +112,7 @@ void BM_LookupInExample(benchmark::State& state) {
   char value[image::kValueBufferSize];
   for (auto _ : state) {
     int r = textconfig::GetProfileText("", kLastText.key, "", value, kLastText.lookup_size,
-                                       PERGOLT_EXAMPLE_CFG);
+                                       textconfig::Source::File(PERGOLT_EXAMPLE_CFG));
     benchmark::DoNotOptimize(r);
   }
 }
@@ -166,7 +166,7 @@ void BM_ReaderFullScan(benchmark::State& state) {
   char value[image::kValueBufferSize];
   for (auto _ : state) {
     int r = textconfig::GetProfileText("", kCallsign.key, "", value, kCallsign.lookup_size,
-                                       path.c_str());
+                                       textconfig::Source::File(path.c_str()));
     benchmark::DoNotOptimize(r);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));

@@ -1,11 +1,13 @@
 // Arbitrary configuration texts, looked up from memory for every key of the
 // block and for a few keys, sections and sizes taken from the input itself;
-// a sample of them from a file too, which must answer the same.
+// a sample of them from a file too, which must answer the same; and all of
+// those keys in one pass, which must answer as each key's own lookup.
 #include <cstring>
 
 #include "ascii/ascii.h"
 #include "fuzz_support.h"
 #include "image/fields.h"
+#include "textconfig/key_pass.h"
 #include "textconfig/reader.h"
 
 namespace {
@@ -73,7 +75,23 @@ void CheckNumber(const char* key, const Source& memory, const Source* file) {
   REQUIRE(taken.result == result);
   REQUIRE(std::strcmp(taken.text, text) == 0);
   REQUIRE(number == (result == 0 ? 7 : ascii::ParseDecimal(text)));
-  if (file != nullptr) REQUIRE(textconfig::GetProfileNumber("", key, 7, *file) == number);
+  textconfig::NumberText from_file;
+  if (file != nullptr)
+    REQUIRE(textconfig::GetProfileNumber("", key, 7, *file, from_file) == number);
+}
+
+// The one pass for all `count` keys gives, key by key, each lookup's answer.
+void CheckPass(const textconfig::KeyQuery* queries, std::size_t count, const Source& memory) {
+  textconfig::FoundKey found[textconfig::kMaxPassKeys];
+  textconfig::FindKeys(memory, queries, count, found);
+  for (std::size_t i = 0; i < count; ++i) {
+    Answer alone, by_pass;
+    LookUp("", queries[i].key, queries[i].size, memory, alone);
+    std::memset(by_pass.dest, kGuard, sizeof by_pass.dest);
+    REQUIRE(textconfig::TakeText(found[i], kDefault, by_pass.dest) == alone.result);
+    REQUIRE(found[i].line_number == alone.line);
+    REQUIRE(std::memcmp(by_pass.dest, alone.dest, sizeof alone.dest) == 0);
+  }
 }
 
 }  // namespace
@@ -87,18 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteScratch(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     also_file = &file;
   }
+  textconfig::KeyQuery queries[image::kFieldCount + 3];
+  std::size_t count = 0;
   for (const image::Field& f : image::kFields) {
     CheckLookup("", f.key, f.lookup_size, memory, also_file);
     CheckNumber(f.key, memory, also_file);
+    queries[count++] = {f.key, f.lookup_size};
   }
   // A few keys, sections and sizes from the input's own bytes.
   fuzz::Input in{data, size};
+  char keys[3][40];
   for (int i = 0; i < 3 && in.size > 0; ++i) {
-    char key[40], section[140];
-    in.Text(key, sizeof key - 1);
+    char section[140];
+    in.Text(keys[i], sizeof keys[i] - 1);
     in.Text(section, (in.Byte() & 1) ? 0 : sizeof section - 1);
     unsigned lookup_size = in.Byte();
-    CheckLookup(section, key, lookup_size, memory, also_file);
+    CheckLookup(section, keys[i], lookup_size, memory, also_file);
+    queries[count++] = {keys[i], lookup_size};
   }
+  CheckPass(queries, count, memory);
   return 0;
 }

@@ -11,8 +11,6 @@ namespace textconfig {
 
 LineReader::~LineReader() { Close(); }
 
-bool LineReader::Open(const char* file_name) { return Open(Source::File(file_name)); }
-
 bool LineReader::Open(const Source& source) {
   Close();
   from_memory_ = !source.is_file();

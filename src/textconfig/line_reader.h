@@ -29,9 +29,8 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // False when the file cannot be opened for reading (a directory included).
-  bool Open(const char* file_name);
-  // A memory source always opens; a file source as above.
+  // A memory source always opens; a file source unless it cannot be opened
+  // for reading (a directory included).
   bool Open(const Source& source);
   void Close();
 

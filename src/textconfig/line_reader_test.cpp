@@ -181,8 +181,9 @@ TEST(LineReaderTest, MemoryIsTakenInChunksAsAFileIs) {
 TEST(LineReaderTest, DirectoryAndMissingFileDoNotOpen) {
   testsupport::TempDir dir;
   textconfig::LineReader reader;
-  EXPECT_FALSE(reader.Open(dir.path().c_str()));
-  EXPECT_FALSE(reader.Open(dir.File("missing").c_str()));
+  EXPECT_FALSE(reader.Open(textconfig::Source::File(dir.path().c_str())));
+  const std::string missing = dir.File("missing");
+  EXPECT_FALSE(reader.Open(textconfig::Source::File(missing.c_str())));
 }
 
 }  // namespace

@@ -208,27 +208,11 @@ int GetProfileText(const char* section, const char* key, const char* default_tex
   return SettleValue(ExtractValue(key, line, dest, size), default_text, dest, size);
 }
 
-int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
-                   unsigned size, const char* file_name, LookupTrace* trace) {
-  return GetProfileText(section, key, default_text, dest, size, Source::File(file_name), trace);
-}
-
 std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
                               const Source& source, NumberText& taken, LookupTrace* trace) {
   taken.result = GetProfileText(section, key, "", taken.text, kNumberSize, source, trace);
   if (taken.result == kNoValue) return default_value;
   return ascii::ParseDecimal(taken.text);
-}
-
-std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
-                              const Source& source, LookupTrace* trace) {
-  NumberText taken;
-  return GetProfileNumber(section, key, default_value, source, taken, trace);
-}
-
-std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
-                              const char* file_name, LookupTrace* trace) {
-  return GetProfileNumber(section, key, default_value, Source::File(file_name), trace);
 }
 
 }  // namespace textconfig

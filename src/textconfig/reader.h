@@ -36,8 +36,6 @@ struct LookupTrace {
 // default as the rules say. `default_text` and `dest` may be the same buffer.
 int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
                    unsigned size, const Source& source, LookupTrace* trace = nullptr);
-int GetProfileText(const char* section, const char* key, const char* default_text, char* dest,
-                   unsigned size, const char* file_name, LookupTrace* trace = nullptr);
 
 // What a number lookup took from the source: the text lookup's result and
 // the text that the number was converted from (empty for result 0).
@@ -47,12 +45,8 @@ struct NumberText {
 };
 
 // The key's value as a decimal number, 0 for an empty value, or
-// `default_value` when the lookup gives no value.
-std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
-                              const Source& source, LookupTrace* trace = nullptr);
-std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
-                              const char* file_name, LookupTrace* trace = nullptr);
-// The same lookup, handing out what it took into `taken`.
+// `default_value` when the lookup gives no value; what it took from the
+// source goes into `taken`.
 std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t default_value,
                               const Source& source, NumberText& taken,
                               LookupTrace* trace = nullptr);

@@ -14,6 +14,17 @@ using testsupport::Escaped;
 using textconfig::GetProfileNumber;
 using textconfig::GetProfileText;
 
+// The lookups of a file by its name, as most cases here make them.
+int GetProfileText(const char* section, const char* key, const char* def, char* dest, unsigned size,
+                   const char* path, textconfig::LookupTrace* trace = nullptr) {
+  return GetProfileText(section, key, def, dest, size, textconfig::Source::File(path), trace);
+}
+std::int32_t GetProfileNumber(const char* section, const char* key, std::int32_t def,
+                              const char* path) {
+  textconfig::NumberText taken;
+  return GetProfileNumber(section, key, def, textconfig::Source::File(path), taken);
+}
+
 constexpr char kUntouched = '#';
 constexpr std::size_t kDestBytes = 300;
 

@@ -41,8 +41,4 @@ WalkEnd WalkLines(const Source& source, LineVisitor& visitor) {
   return end;
 }
 
-WalkEnd WalkLines(const char* file_name, LineVisitor& visitor) {
-  return WalkLines(Source::File(file_name), visitor);
-}
-
 }  // namespace textconfig

@@ -35,7 +35,6 @@ class LineVisitor {
 // hides included (with comment_from set). A key line whose "/*" runs on
 // hides the lines after it from every lookup but its own key's.
 WalkEnd WalkLines(const Source& source, LineVisitor& visitor);
-WalkEnd WalkLines(const char* file_name, LineVisitor& visitor);
 
 }  // namespace textconfig
 

@@ -41,9 +41,10 @@ TEST(WalkTest, EveryLineWithWhatTheLookupsTakeItFor) {
   };
   for (const auto& c : cases) {
     testsupport::TempDir dir;
-    testsupport::WriteFile(dir.File("c"), c.content);
+    const std::string path = dir.File("c");
+    testsupport::WriteFile(path, c.content);
     Seen seen;
-    auto end = textconfig::WalkLines(dir.File("c").c_str(), seen);
+    auto end = textconfig::WalkLines(textconfig::Source::File(path.c_str()), seen);
     EXPECT_TRUE(end.opened);
     EXPECT_EQ(seen.lines, c.lines) << c.name;
     EXPECT_EQ(end.unclosed_comment_from, c.unclosed) << c.name;
@@ -53,11 +54,12 @@ TEST(WalkTest, EveryLineWithWhatTheLookupsTakeItFor) {
 
 TEST(WalkTest, TellsWhereAByte1AEndedTheFile) {
   testsupport::TempDir dir;
-  testsupport::WriteFile(dir.File("c"),
+  const std::string path = dir.File("c");
+  testsupport::WriteFile(path,
                          "K = 1\r\nJ\x1A"
                          "more\n");
   Seen seen;
-  auto end = textconfig::WalkLines(dir.File("c").c_str(), seen);
+  auto end = textconfig::WalkLines(textconfig::Source::File(path.c_str()), seen);
   EXPECT_EQ(seen.lines, "1K 2K ");
   EXPECT_TRUE(end.eof_byte);
   EXPECT_EQ(end.bytes_before_eof_byte, 8u);
