@@ -21,10 +21,12 @@ namespace {
 struct Master {
   image::ConfigBlock block;
   std::string bytes;
+  LoadedImage file;  // with a load file's records
 };
 
 struct Plan {
   Master master;
+  loadfile::Format format = loadfile::Format::kBinary;  // of the images written
   NetworkFile base;
   std::vector<Site> sites;
   std::vector<std::string> inputs;  // never to be written over
@@ -88,7 +90,8 @@ void CheckNames(Plan& plan) {
 // already without --force.
 void CheckOutputs(const Args& args, Plan& plan) {
   for (std::size_t i = 0; i < plan.sites.size(); ++i) {
-    std::string out = args.output + "/" + plan.sites[i].name + ".img";
+    std::string out =
+        args.output + "/" + plan.sites[i].name + ImageExtension(plan.format, plan.master.file);
     plan.outputs.push_back(out);
     if (!BadSiteName(plan.sites[i].name).empty()) continue;
     bool is_input = false;
@@ -196,6 +199,11 @@ bool UsageIsRight(const Args& args) {
                             ? "takes no site files with -t, only a base"
                         : !table && args.files.size() < 3 ? "needs a base and a site file"
                                                           : nullptr;
+  loadfile::Format format;
+  if (!args.format.empty() && !loadfile::FormatFromName(args.format, format)) {
+    Error("--format takes bin, ihex or srec, not '" + args.format + "'");
+    return false;
+  }
   if (problem == nullptr) return true;
   Error(std::string("build ") + problem +
         " (usage: pergolt-tool build MASTER BASE SITE... -o DIR, or build MASTER [BASE] -t "
@@ -205,9 +213,13 @@ bool UsageIsRight(const Args& args) {
 
 bool ReadPlan(const Args& args, Plan& plan) {
   std::int64_t length = 0;
-  if (!ReadImage(args.files[0], plan.master.block, &length, {}, nullptr, &plan.master.bytes)) {
+  if (!ReadImage(args.files[0], plan.master.block, &length, {}, nullptr, &plan.master.bytes,
+                 &plan.master.file)) {
     return false;
   }
+  // The master's own format unless another is asked for.
+  plan.format = plan.master.file.format;
+  if (!args.format.empty()) loadfile::FormatFromName(args.format, plan.format);
   WarnIfShort(args.files[0], length);
   plan.inputs.push_back(args.files[0]);
   std::string base = args.files.size() > 1 ? args.files[1] : std::string();
@@ -245,7 +257,9 @@ int RunBuild(const Args& args) {
     std::filesystem::create_directory(args.output, ignored);
     for (std::size_t i = 0; i < plan.sites.size(); ++i) {
       if (outcome.failed[i]) continue;
-      std::string bytes = SiteImage(plan.master.bytes, network.sites[i].block);
+      const image::ConfigBlock& block = network.sites[i].block;
+      std::string bytes =
+          ImageWithBlock(plan.format, plan.master.file, SiteImage(plan.master.bytes, block), block);
       outcome.written[i] = WriteImage(plan.outputs[i], bytes, args.force);
       if (!outcome.written[i]) status = kCannotCreate;
     }

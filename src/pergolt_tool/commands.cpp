@@ -122,16 +122,21 @@ const std::vector<Command>& Commands() {
        kJson | kRevealSecrets, "CONFIG [SITE...]", RunCheckCommand,
        "what pergolt will really do with CONFIG, where that is not what it seems",
        "pergolt-tool check my.cfg\npergolt-tool check my.cfg my.cfg  # a base and a site\n"},
-      {"build", "build MASTER [CONFIG...] -o DIR [-t T -k -n --force --json]",
+      {"build",
+       "build MASTER [CONFIG...] -o DIR [-t T -k -n --force --json]\n"
+       "        [--format F]",
        "Builds one image a site: CONFIG... is a base and its site files (BASE SITE...),\n"
        "or -t T names a table of sites, with at most a base as CONFIG. Each image,\n"
        "DIR/SITE.img, is named after its site's file (sites/hilltop.cfg gives\n"
        "DIR/hilltop.img) or the first cell of its row, and holds byte for byte what\n"
        "'cp MASTER x; pergolt x BASE; pergolt x SITE' leaves in x, each file read on its\n"
-       "own. Every site is computed and checked in memory first, with the checks of\n"
-       "'check BASE SITE...' and those that need the master; if any site fails,\n"
-       "nothing is written. Prints, for each site, the keys that differ from the master\n"
-       "and from the base; errors and warnings go to the error stream.\n"
+       "own. A MASTER in Intel HEX or S-records gives images in its format (SITE.hex,\n"
+       "SITE.s19, .s28, .s37), each with only the records of the block's changed bytes\n"
+       "written anew; --format asks for another. Every site is computed and checked\n"
+       "in memory first, with the checks of 'check BASE SITE...' and those that need\n"
+       "the master; if any site fails, nothing is written. Prints, for each site, the\n"
+       "keys that differ from the master and from the base; errors and warnings go to\n"
+       "the error stream.\n"
        "The table: a header row, then a row a site; the first column names the site,\n"
        "the others are keys, named as in a configuration file. A cell is the value byte\n"
        "for byte; a blank cell leaves the key to the base, a quoted empty cell (\"\") sets\n"
@@ -143,15 +148,16 @@ const std::vector<Command>& Commands() {
        "  -k, --keep-going      write the sites that can be built and name the others\n"
        "  --force               replace images that exist already (never an input)\n"
        "  -n, --dry-run         compute, check and report, write nothing\n"
-       "  --json                the report as one JSON document\n\n"
+       "  --json                the report as one JSON document\n"
+       "  --format F            the images as bin, ihex or srec\n\n"
        "Each image is a new file, readable by its owner alone, that appears whole.\n\n"
        "exit status: 0 built, 2 a site fails (a value that stops pergolt, two sites with\n"
        "one callsign or one name, a file that cannot be read, an image that exists\n"
        "already) or MASTER is no image: nothing written, or with --keep-going only the\n"
        "others; 64 wrong command line, 73 an image cannot be written, 74 standard output\n"
        "cannot be written.\n",
-       kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson, "MASTER [CONFIG...]", RunBuild,
-       "an image a site from a master, a base and site files or a table",
+       kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson | kFormat, "MASTER [CONFIG...]",
+       RunBuild, "an image a site from a master, a base and site files or a table",
        "pergolt-tool build my.img my.cfg my.cfg -o images  # base, site\n"},
       {"table", "table IMAGE... [--csv|--json] [--all] [--reveal-secrets]",
        "Shows the keys of several images side by side, a column an image: by default\n"
@@ -205,8 +211,8 @@ const std::vector<Command>& Commands() {
        ".s19 .s28 .s37 .srec .mot). A load file's image begins at its lowest address,\n"
        "a binary's at address 0, unless --base says otherwise. For an EPROM of 32 KiB\n"
        "(a 27C256): --size 32K --fill 0xFF. Address width and record length follow\n"
-       "the size; a load file keeps its record length, its start address and the\n"
-       "address width it has if that is wider.",
+       "the size; a load file keeps its record length and start address, and in its\n"
+       "own format an address width that is wider.",
        "options:\n"
        "  --format F  bin, ihex or srec\n"
        "  --base A    the address of the image's first byte (decimal, or hex after 0x)\n"

@@ -98,19 +98,6 @@ bool ReadInput(const std::string& name, std::string& text) {
   return status.ok();
 }
 
-unsigned AddressBytesFor(Address end) { return end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4; }
-
-// The address width a load file writes: its widest S-record type, or
-// 32 bits for a HEX file with address records.
-unsigned AddressBytesOf(const loadfile::LoadFile& file) {
-  unsigned bytes = 2;
-  for (const loadfile::Record& r : file.records) {
-    if (file.format == Format::kSRecord && r.data) bytes = std::max(bytes, r.type + 1u);
-    if (file.format == Format::kIntelHex && (r.type == 2 || r.type == 4)) bytes = 4;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 int RunConvert(const Args& args) {
@@ -158,19 +145,7 @@ int RunConvert(const Args& args) {
   if (o.format == Format::kBinary) {
     bytes = std::move(segments.front().bytes);
   } else {
-    loadfile::WriteOptions w;
-    w.address_bytes = AddressBytesFor(end);
-    if (!from_binary) w.address_bytes = std::max(w.address_bytes, AddressBytesOf(input.file));
-    std::size_t length = !from_binary ? input.file.record_length : end - start <= 0x10000 ? 16 : 32;
-    w.record_length = std::min(length, loadfile::MaxRecordLength(o.format, w.address_bytes));
-    if (!from_binary) {
-      w.line_end = input.file.line_end;
-      w.has_start = input.file.has_start;
-      w.start = input.file.start;
-      w.header = input.file.header;
-    }
-    bytes = o.format == Format::kIntelHex ? loadfile::WriteIntelHex(segments, w)
-                                          : loadfile::WriteSRecord(segments, w);
+    bytes = WriteLoadFile(o.format, segments, input);
   }
   return WriteOutputFile(out, bytes, in) ? 0 : kCannotCreate;
 }

@@ -70,7 +70,8 @@ std::string WhyNoImage(const std::string& name) {
 }
 
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length,
-               const std::string& base, ImageFacts* facts, std::string* bytes) {
+               const std::string& base, ImageFacts* facts, std::string* bytes,
+               LoadedImage* loaded_out) {
   bool base_given = false;
   loadfile::Address base_address = 0;
   if (!ParseBase(base, base_given, base_address)) return false;
@@ -108,6 +109,7 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
       bytes->assign(static_cast<std::size_t>(loaded.length), '\0');
       ImageBytes(loaded, 0, bytes->size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes->data()));
     }
+    if (loaded_out != nullptr) *loaded_out = std::move(loaded);
     return true;
   }
   if (image::CheckImageSignature(file) != 0) {
@@ -119,7 +121,8 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     Error("cannot read image " + name);
     return false;
   }
-  if (bytes != nullptr) *bytes = std::move(loaded.text);
+  if (bytes != nullptr) *bytes = loaded.text;
+  if (loaded_out != nullptr) *loaded_out = std::move(loaded);
   return true;
 }
 

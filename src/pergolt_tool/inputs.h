@@ -10,6 +10,7 @@
 
 #include "image/config_block.h"
 #include "loadfile/load_file.h"
+#include "pergolt_tool/load_image.h"
 #include "platform/status.h"
 
 namespace pergolt_tool {
@@ -46,10 +47,11 @@ struct ImageFacts {
 // image is told on the error stream. `length` receives the image's length in bytes (a load
 // file's from its base); `base` is --base as given, empty for the load
 // file's lowest address. `bytes`, when given, receives the whole image as
-// the same reading saw it: a load file's from its base, holes as 0xFF.
+// the same reading saw it: a load file's from its base, holes as 0xFF;
+// `loaded`, when given, the file as read, with a load file's records.
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr,
                const std::string& base = {}, ImageFacts* facts = nullptr,
-               std::string* bytes = nullptr);
+               std::string* bytes = nullptr, LoadedImage* loaded = nullptr);
 
 // Reads CONFIG whole from any kind of file; "-" reads standard input.
 // False after an error message: CONFIG does not exist (pergolt demands

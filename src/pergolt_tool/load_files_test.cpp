@@ -291,6 +291,76 @@ TEST_F(LoadFilesTest, SetWritesALoadFileBackAsItWritesTheBinary) {
   }
 }
 
+// A network's images from a load file master: in its format by default,
+// in any other with --format, each srec_cat's binary of what the binary
+// master gives.
+TEST_F(LoadFilesTest, BuildWritesEachSitesImageInTheFormatAskedFor) {
+  std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
+  WriteFile(Path("master.img"), image);
+  WriteFile(Path("tail.bin"), std::string(40, 'T'));
+  const unsigned long long base = 0x8000, end = base + image.size() + 60 + 40;
+  SrecCat({"master.img", "-binary", "-offset", Hex(base), "tail.bin", "-binary", "-offset",
+           Hex(base + image.size() + 60), "-o", "master.hex", "-intel", "-output-block-size=16"});
+  // The binary master as a build from the HEX file sees it: holes as 0xFF.
+  WriteFile(Path("master.bin"),
+            SrecCat({"master.hex", "-intel", "-fill", "0xFF", Hex(base), Hex(end), "-offset",
+                     "-" + Hex(base), "-o", "-", "-binary"}));
+  WriteFile(Path("base.cfg"), "Beacon1Text = club network\nTxDelay = 33\n");
+  WriteFile(Path("hill.cfg"), "DigipeaterCallsign = AB1CD-3\n");
+  WriteFile(Path("lake.cfg"), "DigipeaterCallsign = AB1CD-4\nInfoText = by the lake\n");
+  auto r = Tool({"build", "master.bin", "base.cfg", "hill.cfg", "lake.cfg", "-o", "bin"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  static const struct {
+    const char* master;
+    std::vector<std::string> options;
+    const char* extension;
+    const char* srec_cat_format;  // nullptr: binary
+  } cases[] = {
+      {"master.hex", {}, ".hex", "-intel"},
+      {"master.hex", {"--format", "srec"}, ".s19", "-motorola"},
+      {"master.hex", {"--format", "bin"}, ".img", nullptr},
+      {"master.bin", {"--format", "ihex"}, ".hex", "-intel"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = std::string("out") + c.extension + c.master;
+    std::vector<std::string> args = {"build",    c.master, "base.cfg", "hill.cfg",
+                                     "lake.cfg", "-o",     dir};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    r = Tool(args);
+    ASSERT_EQ(r.exit_status, 0) << dir << ": " << r.err;
+    for (const char* site : {"hill", "lake"}) {
+      std::string name = dir + "/" + site + c.extension;
+      ASSERT_TRUE(testsupport::FileExists(Path(name))) << name << "\n" << r.out;
+      std::string expected = ReadFile(Path(std::string("bin/") + site + ".img"));
+      std::string got = ReadFile(Path(name));
+      if (c.srec_cat_format != nullptr) {
+        unsigned long long from = std::string(c.master) == "master.bin" ? 0 : base;
+        got = SrecCat({name, c.srec_cat_format, "-fill", "0xFF", Hex(from),
+                       Hex(from + expected.size()), "-offset", "-" + Hex(from), "-o", "-",
+                       "-binary"});
+      }
+      EXPECT_EQ(got, expected) << name;
+    }
+  }
+  // In its own format only the block's records differ from the master's.
+  std::vector<std::string> master = Lines(ReadFile(Path("master.hex")));
+  std::vector<std::string> hill = Lines(ReadFile(Path("out.hexmaster.hex/hill.hex")));
+  ASSERT_EQ(hill.size(), master.size());
+  for (std::size_t i = 0; i < master.size(); ++i) {
+    if (master[i].rfind(":10", 0) != 0) {
+      EXPECT_EQ(hill[i], master[i]) << i;
+      continue;
+    }
+    unsigned offset = std::stoul(master[i].substr(3, 4), nullptr, 16) - base;
+    if (offset + 16 <= 59 || offset >= 1221) {
+      EXPECT_EQ(hill[i], master[i]) << i;
+    }
+  }
+  r = Tool({"build", "master.hex", "base.cfg", "hill.cfg", "-o", "x", "--format", "elf"});
+  EXPECT_EQ(r.exit_status, 64);
+  EXPECT_EQ(r.err, "pergolt-tool: error: --format takes bin, ihex or srec, not 'elf'\n");
+}
+
 TEST_F(LoadFilesTest, ApplyWritesNothingWhenTheRunFails) {
   std::string image = ReadFile(PERGOLT_SOURCE_DIR "/examples/example.img");
   WriteFile(Path("my.img"), image);

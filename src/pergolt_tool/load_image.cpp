@@ -1,5 +1,6 @@
 #include "pergolt_tool/load_image.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pergolt_tool/cli.h"
@@ -118,6 +119,73 @@ void ImageBytes(const LoadedImage& image, std::uint64_t offset, std::size_t size
   if (offset >= image.text.size()) return;
   std::size_t present = std::min<std::size_t>(size, image.text.size() - offset);
   std::memcpy(out, image.text.data() + offset, present);
+}
+
+unsigned AddressBytesFor(loadfile::Format format, const LoadedImage& source,
+                         loadfile::Address end) {
+  unsigned bytes = end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4;
+  // Only a file of the same format says more: many HEX writers put an
+  // address record of 0 before data that needs none.
+  if (source.format != format) return bytes;
+  for (const loadfile::Record& r : source.file.records) {
+    if (format == loadfile::Format::kSRecord && r.data) bytes = std::max(bytes, r.type + 1u);
+    if (format == loadfile::Format::kIntelHex && (r.type == 2 || r.type == 4)) bytes = 4;
+  }
+  return bytes;
+}
+
+std::string WriteLoadFile(loadfile::Format format, const std::vector<loadfile::Segment>& segments,
+                          const LoadedImage& source) {
+  const loadfile::Address start = segments.front().address;
+  const loadfile::Address end = segments.back().address + segments.back().bytes.size();
+  loadfile::WriteOptions w;
+  w.address_bytes = AddressBytesFor(format, source, end);
+  std::size_t length = end - start <= 0x10000 ? 16 : 32;
+  if (source.format != loadfile::Format::kBinary) {
+    length = source.file.record_length;
+    w.line_end = source.file.line_end;
+    w.has_start = source.file.has_start;
+    w.start = source.file.start;
+    w.header = source.file.header;
+  }
+  w.record_length = std::min(length, loadfile::MaxRecordLength(format, w.address_bytes));
+  return format == loadfile::Format::kIntelHex ? loadfile::WriteIntelHex(segments, w)
+                                               : loadfile::WriteSRecord(segments, w);
+}
+
+std::string ImageWithBlock(loadfile::Format format, const LoadedImage& image,
+                           const std::string& flat, const image::ConfigBlock& block) {
+  if (format == loadfile::Format::kBinary) return flat;
+  if (format == image.format) {
+    return loadfile::Rewrite(image.text, image.file, image.base + image::kBlockOffset, block.bytes,
+                             image::kBlockSize);
+  }
+  std::vector<loadfile::Segment> segments;
+  if (image.format == loadfile::Format::kBinary) {
+    segments.push_back({image.base, flat});
+  } else {
+    // The holes stay holes; the block lies in the data throughout.
+    segments = loadfile::SegmentsOf(image.file);
+    for (loadfile::Segment& s : segments) {
+      for (std::size_t i = 0; i < s.bytes.size(); ++i) {
+        loadfile::Address offset = s.address + i - image.base;
+        if (offset >= image::kBlockOffset && offset < image::kBlockEnd) {
+          s.bytes[i] = static_cast<char>(block.bytes[offset - image::kBlockOffset]);
+        }
+      }
+    }
+  }
+  return WriteLoadFile(format, segments, image);
+}
+
+std::string ImageExtension(loadfile::Format format, const LoadedImage& image) {
+  if (format == loadfile::Format::kBinary) return ".img";
+  if (format == loadfile::Format::kIntelHex) return ".hex";
+  loadfile::Address end =
+      image.format == loadfile::Format::kBinary ? image.base + image.text.size() : image.file.end;
+  // Named after their data and end records: S1 and S9, S2 and S8, S3 and S7.
+  static const char* const kByWidth[] = {".s19", ".s28", ".s37"};
+  return kByWidth[AddressBytesFor(format, image, end) - 2];
 }
 
 std::string DescribeFormat(const LoadedImage& image) {

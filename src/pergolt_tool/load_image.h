@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/config_block.h"
 #include "loadfile/load_file.h"
@@ -51,8 +52,28 @@ bool CheckBlockCovered(const std::string& name, const LoadedImage& image);
 void ImageBytes(const LoadedImage& image, std::uint64_t offset, std::size_t size, std::uint8_t fill,
                 std::uint8_t* out);
 
-// "ihex image from 0x8000" or "binary image", for show.
-std::string DescribeFormat(const LoadedImage& image);
+// The address width, in bytes, of a load file of `format` that reaches to
+// `end`: what the addresses need, or more where `source` is a file of that
+// format with wider addresses.
+unsigned AddressBytesFor(loadfile::Format format, const LoadedImage& source, loadfile::Address end);
+
+// The segments as a whole load file of `format`, in the ways of `source`:
+// a load file's record length, line end, start address and header, or for
+// a binary 16-byte records up to 64 KiB and 32 above.
+std::string WriteLoadFile(loadfile::Format format, const std::vector<loadfile::Segment>& segments,
+                          const LoadedImage& source);
+
+// The image with `block` in place of its block, as a file of `format`. A
+// load file of the image's own format keeps its records, and only those of
+// the block's changed bytes change; any other format is written from the
+// image's bytes, which `flat` holds with the block in place (a load file's
+// from its base, holes as 0xFF).
+std::string ImageWithBlock(loadfile::Format format, const LoadedImage& image,
+                           const std::string& flat, const image::ConfigBlock& block);
+
+// The file name extension for an image of `format`: ".img", ".hex", or
+// ".s19", ".s28", ".s37" by the address width.
+std::string ImageExtension(loadfile::Format format, const LoadedImage& image);
 
 }  // namespace pergolt_tool
 
