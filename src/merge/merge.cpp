@@ -42,9 +42,8 @@ static_assert(image::kFieldCount <= textconfig::kMaxPassKeys);
 // What one key's lookup gave, kept until the observer has been told.
 struct Lookup {
   int result = kNoValue;
-  std::uint32_t line_number = 0;
-  char value[image::kValueBufferSize] = "";
-  const char* text = value;  // the value as the reader gave it
+  char value[image::kValueBufferSize];  // written before it is read
+  const char* text = value;             // the value as the reader gave it
   bool kept_default = false;
 };
 

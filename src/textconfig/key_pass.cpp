@@ -43,8 +43,10 @@ PassEnd FindKeys(const Source& source, const KeyQuery* queries, std::size_t coun
                  FoundKey* found) {
   PassEnd end;
   for (std::size_t i = 0; i < count; ++i) {
-    found[i] = FoundKey();
+    found[i].state = FoundKey::State::kUnread;
     found[i].size = queries[i].size;
+    found[i].result = kNoValue;
+    found[i].line_number = 0;
   }
   LineReader file;
   if (count > kMaxPassKeys || !file.Open(source)) return end;

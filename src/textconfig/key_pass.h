@@ -31,10 +31,12 @@ struct FoundKey {
     kFound,
   };
   State state = State::kUnread;
-  unsigned size = 0;                 // the query's
-  int result = kNoValue;             // what the deciding line gives, when found
-  std::uint32_t line_number = 0;     // of the deciding line, when found
-  char value[kLineBufferSize] = "";  // for kValueCopied
+  unsigned size = 0;              // the query's
+  int result = kNoValue;          // what the deciding line gives, when found
+  std::uint32_t line_number = 0;  // of the deciding line, when found
+  // For kValueCopied; left as it is otherwise. Not cleared beforehand: a
+  // run has one table of 51, and clearing it cost more than its pass.
+  char value[kLineBufferSize];
 };
 
 struct PassEnd {
