@@ -53,6 +53,18 @@ for program in pergolt pergolt-tool; do
     fail "the installed $program is not stripped"
   fi
 done
+# Both manual pages name the page, the README and the completion where this
+# install has them.
+readme=share/doc/pergolt/README.md
+[ -f "$here/$readme" ] || readme=$readme.gz
+named="$readme share/bash-completion/completions/pergolt-tool"
+[ -z "$page" ] || named="$named share/pergolt/pergolt.html"
+for manual in pergolt pergolt-tool; do
+  text=$(gzip -dc "$here/share/man/man1/$manual.1.gz")
+  for f in $named; do
+    printf '%s\n' "$text" | grep -qF "$prefix/$f" || fail "the installed $manual(1) does not name $prefix/$f"
+  done
+done
 if [ -n "$static_runtime" ]; then
   for program in pergolt pergolt-tool; do
     loads=$(readelf -d "$here/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
