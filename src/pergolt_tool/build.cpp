@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <system_error>
 
 #include "ascii/ascii.h"
@@ -86,19 +87,41 @@ void CheckNames(Plan& plan) {
   }
 }
 
+// The inputs by their length: a file that an output name reaches, through
+// a link or a hard link, has the length of the input it is. Sorting first
+// keeps a network of a thousand sites from a million comparisons.
+std::multimap<std::uintmax_t, const std::string*> InputsByLength(const Plan& plan) {
+  std::multimap<std::uintmax_t, const std::string*> inputs;
+  for (const std::string& input : plan.inputs) {
+    std::error_code error;
+    std::uintmax_t length = std::filesystem::file_size(input, error);
+    if (!error) inputs.emplace(length, &input);
+  }
+  return inputs;
+}
+
+bool IsAnInput(const std::string& out,
+               const std::multimap<std::uintmax_t, const std::string*>& inputs) {
+  std::error_code error;
+  std::uintmax_t length = std::filesystem::file_size(out, error);
+  if (error) return false;  // nothing there, or nothing with a length
+  auto [first, last] = inputs.equal_range(length);
+  for (auto it = first; it != last; ++it) {
+    if (platform::SameFile(out.c_str(), it->second->c_str())) return true;
+  }
+  return false;
+}
+
 // Outputs that must not be written: an input, or a file that is there
 // already without --force.
 void CheckOutputs(const Args& args, Plan& plan) {
+  auto inputs = InputsByLength(plan);
   for (std::size_t i = 0; i < plan.sites.size(); ++i) {
     std::string out =
         args.output + "/" + plan.sites[i].name + ImageExtension(plan.format, plan.master.file);
     plan.outputs.push_back(out);
     if (!BadSiteName(plan.sites[i].name).empty()) continue;
-    bool is_input = false;
-    for (const std::string& input : plan.inputs) {
-      if (platform::SameFile(out.c_str(), input.c_str())) is_input = true;
-    }
-    if (is_input) {
+    if (IsAnInput(out, inputs)) {
       SiteError(plan, i, out + " is one of the inputs; it is never written");
     } else if (platform::KindOf(out.c_str()) == platform::EntryKind::kDirectory) {
       SiteError(plan, i, out + " is a folder");
@@ -182,14 +205,42 @@ void PrintJson(const Args& args, const Plan& plan, const NetworkResult& network,
   std::printf("}\n");
 }
 
-bool WriteImage(const std::string& name, const std::string& bytes, bool replace) {
-  platform::NewFile file;
-  platform::Status status = file.Create(name.c_str());
-  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
-  if (status.ok()) status = file.Commit(replace);
-  if (status.ok()) return true;
-  Error(WithReason("cannot write " + name, status));
-  return false;
+// Writes the images in batches: every file of a batch is written before the
+// first is made durable, so that the system commits their data together
+// instead of once a file, while few files are open at a time.
+constexpr std::size_t kImagesABatch = 32;
+
+void WriteImages(const Plan& plan, const NetworkResult& network, bool replace, Outcome& outcome,
+                 int& status) {
+  struct Pending {
+    std::size_t site;
+    platform::NewFile file;
+    platform::Status error;
+  };
+  std::vector<std::unique_ptr<Pending>> batch;
+  auto commit = [&] {
+    for (auto& p : batch) {
+      if (p->error.ok()) p->error = p->file.Commit(replace);
+      outcome.written[p->site] = p->error.ok();
+      if (p->error.ok()) continue;
+      Error(WithReason("cannot write " + plan.outputs[p->site], p->error));
+      status = kCannotCreate;
+    }
+    batch.clear();
+  };
+  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
+    if (outcome.failed[i]) continue;
+    const image::ConfigBlock& block = network.sites[i].block;
+    std::string bytes =
+        ImageWithBlock(plan.format, plan.master.file, SiteImage(plan.master.bytes, block), block);
+    batch.push_back(std::make_unique<Pending>());
+    Pending& p = *batch.back();
+    p.site = i;
+    p.error = p.file.Create(plan.outputs[i].c_str());
+    if (p.error.ok()) p.error = p.file.Write(bytes.data(), bytes.size());
+    if (batch.size() == kImagesABatch) commit();
+  }
+  commit();
 }
 
 bool UsageIsRight(const Args& args) {
@@ -255,14 +306,7 @@ int RunBuild(const Args& args) {
   if (!args.dry_run && (!any_fails || (args.keep_going && !table_unreadable))) {
     std::error_code ignored;
     std::filesystem::create_directory(args.output, ignored);
-    for (std::size_t i = 0; i < plan.sites.size(); ++i) {
-      if (outcome.failed[i]) continue;
-      const image::ConfigBlock& block = network.sites[i].block;
-      std::string bytes =
-          ImageWithBlock(plan.format, plan.master.file, SiteImage(plan.master.bytes, block), block);
-      outcome.written[i] = WriteImage(plan.outputs[i], bytes, args.force);
-      if (!outcome.written[i]) status = kCannotCreate;
-    }
+    WriteImages(plan, network, args.force, outcome, status);
   }
   if (args.json) {
     PrintJson(args, plan, network, outcome);

@@ -1,8 +1,8 @@
 // build against its definition: for every site, what pergolt itself leaves
 // in a copy of the master after a run with the base and one with the site.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,10 +173,13 @@ TEST_F(BuildTest, ImagesAreNewFilesForTheirOwnerAlone) {
             "hill: out/hill.img\n"
             "  from the master: DigipeaterCallsign SysopPassword\n"
             "  from the base: DigipeaterCallsign\n"
-            "9 notes; 'pergolt-tool check BASE SITE...' lists them\n");
-  struct stat st;
-  ASSERT_EQ(stat(Path("out/hill.img").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+            "8 notes; 'pergolt-tool check BASE SITE...' lists them\n");
+  // Windows gives a new file the rights of its folder.
+  if (PERGOLT_OWNER_ONLY_FILES) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(Path("out/hill.img")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
   EXPECT_EQ(Read("master.img"), ExampleImage());
 }
 
@@ -255,8 +258,8 @@ TEST_F(BuildTest, RefusalsWriteNothing) {
     Write("old.cfg", "DigipeaterCallsign = AB1CD-2\n");
     Write("master.cfg", "DigipeaterCallsign = AB1CD-3\n");
     Write("stop.cfg", "DigipeaterCallsign = AB1CD-4\nBeacon1Path = ,\n");
-    ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(Path("sub")));
+    ASSERT_TRUE(std::filesystem::create_directory(Path("out")));
     Write("sub/a.cfg", "DigipeaterCallsign = AB1CD-5\n");
     Write("out/old.img", "old");
     auto r = Tool(c.args);

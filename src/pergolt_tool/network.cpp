@@ -21,11 +21,20 @@ struct Trace : merge::MergeObserver {
   Merged& merged_;
 };
 
+// Keys that some other file of the network sets for every site that this
+// one serves: the base's for a site, every site's for the base.
+using Covered = std::vector<bool>;
+
 // Diagnostics of one file, as findings; a table row's name its line and key.
+// That a text key is not set is no news where the other file sets it.
 struct Collect : DiagnosticSink {
-  Collect(const NetworkFile& file, std::size_t site, NetworkResult& result)
-      : file_(file), site_(site), result_(result) {}
+  Collect(const NetworkFile& file, std::size_t site, const Covered& covered, NetworkResult& result)
+      : file_(file), site_(site), covered_(covered), result_(result) {}
   void Report(const Diagnostic& d) override {
+    if (d.severity == Severity::kNote && d.line == 0 && d.field != nullptr &&
+        covered_[image::IndexOf(*d.field)]) {
+      return;
+    }
     Finding f{file_.label, d.line, d.severity, d.message, site_};
     if (file_.row_line != 0) {
       f.line = file_.row_line;
@@ -37,8 +46,13 @@ struct Collect : DiagnosticSink {
   }
   const NetworkFile& file_;
   std::size_t site_;
+  const Covered& covered_;
   NetworkResult& result_;
 };
+
+bool Sets(const Merged& merged, std::size_t field) {
+  return merged.keys[field].result != textconfig::kNoValue;
+}
 
 constexpr std::size_t kCallsign = image::kCallsignField;
 
@@ -156,14 +170,22 @@ NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& 
   const image::ConfigBlock& start = master != nullptr ? *master : nothing_known;
   result.base = MergeFile(base.bytes, start);
   result.failed.assign(sites.size(), result.base.stopped);
-  if (!base.label.empty()) {
-    Collect collect(base, kNoSite, result);
-    CheckConfiguration(base.bytes, reveal_secrets, collect);
-  }
   for (std::size_t i = 0; i < sites.size(); ++i) {
     result.sites.push_back(MergeFile(sites[i].file.bytes, result.base.block));
     if (result.sites.back().stopped) result.failed[i] = true;
-    Collect collect(sites[i].file, i, result);
+  }
+  Covered by_base(image::kFieldCount), by_every_site(image::kFieldCount, !sites.empty());
+  for (std::size_t field = 0; field < image::kFieldCount; ++field) {
+    by_base[field] = Sets(result.base, field);
+    for (const Merged& site : result.sites)
+      by_every_site[field] = by_every_site[field] && Sets(site, field);
+  }
+  if (!base.label.empty()) {
+    Collect collect(base, kNoSite, by_every_site, result);
+    CheckConfiguration(base.bytes, reveal_secrets, collect);
+  }
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    Collect collect(sites[i].file, i, by_base, result);
     CheckConfiguration(sites[i].file.bytes, reveal_secrets, collect);
     if (master != nullptr && !result.failed[i] &&
         merge::WarnCallEqualsAlias(result.sites[i].block, nullptr) == 1) {

@@ -116,43 +116,39 @@ TEST(NetworkCheckTest, AcrossTheSites) {
 
 class CheckCommandTest : public NetworkTest {};
 
-// Without the master, only what the files set is known.
+// Without the master, only what the files set is known. That a text key is
+// not set is said only where no other file of the network sets it.
 TEST_F(CheckCommandTest, BaseAndSites) {
-  Write("base.cfg", "Beacon1Interval = 30\nSysopPassword = x\nInfoText = i\n");
+  Write("base.cfg", "Beacon1Interval = 30\nSysopPassword = x\n");
   Write("a.cfg",
         "DigipeaterCallsign = AB1CD-1\nBeacon1Offset = 2\nBeacon1Text = a\nBeacon2Text = a\n"
         "Beacon3Text = a\n");
   Write("b.cfg",
         "DigipeaterCallsign = AB1CD-1\nBeacon1Offset = 2\nBeacon1Text = b\nBeacon2Text = b\n"
         "Beacon3Text = b\n");
-  Write("c.cfg", "Beacon1Text = c\nBeacon2Text = c\nBeacon3Text = c\nBeacon2Interval = 9\n");
+  Write("c.cfg", "Beacon1Text = c\nBeacon2Text = c\nBeacon2Interval = 9\n");
   auto r = Tool({"check", "base.cfg", "a.cfg", "b.cfg", "c.cfg"});
   EXPECT_EQ(r.exit_status, 2) << r.err;
-  EXPECT_EQ(r.out,
-            "base.cfg: note: Beacon1Text is not set: pergolt prints \"Error: Reading Beacon1Text. "
-            "Use default.\" and keeps the text\n"
-            "base.cfg: note: Beacon2Text is not set: pergolt prints \"Error: Reading Beacon2Text. "
-            "Use default.\" and keeps the text\n"
-            "base.cfg: note: Beacon3Text is not set: pergolt prints \"Error: Reading Beacon3Text. "
-            "Use default.\" and keeps the text\n"
-            "a.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
-            "Use default.\" and keeps the text\n"
-            "a.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
-            "default.\" and keeps the text\n"
-            "b.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
-            "Use default.\" and keeps the text\n"
-            "b.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
-            "default.\" and keeps the text\n"
-            "c.cfg: note: SysopPassword is not set: pergolt prints \"Error: Reading SysopPassword. "
-            "Use default.\" and keeps the text\n"
-            "c.cfg: note: InfoText is not set: pergolt prints \"Error: Reading InfoText. Use "
-            "default.\" and keeps the text\n"
-            "b.cfg:1: error: callsign and SSID AB1CD-1 are also those of site a (a.cfg): two "
-            "sites must not share them\n"
-            "c.cfg: warning: sets no DigipeaterCallsign: the image keeps the master image's "
-            "callsign\n"
-            "b.cfg:2: warning: beacon 1 goes out at the same moments as that of site a (a.cfg): "
-            "both have interval 30 and offset 2\n");
+  auto not_set = [](const char* file, const char* key) {
+    return std::string(file) + ": note: " + key + " is not set: pergolt prints \"Error: Reading " +
+           key + ". Use default.\" and keeps the text\n";
+  };
+  EXPECT_EQ(r.out, not_set("base.cfg", "InfoText") + not_set("base.cfg", "Beacon3Text") +
+                       not_set("a.cfg", "InfoText") + not_set("b.cfg", "InfoText") +
+                       not_set("c.cfg", "InfoText") + not_set("c.cfg", "Beacon3Text") +
+                       "b.cfg:1: error: callsign and SSID AB1CD-1 are also those of site a "
+                       "(a.cfg): two sites must not share them\n"
+                       "c.cfg: warning: sets no DigipeaterCallsign: the image keeps the master "
+                       "image's callsign\n"
+                       "b.cfg:2: warning: beacon 1 goes out at the same moments as that of site a "
+                       "(a.cfg): both have interval 30 and offset 2\n");
+  auto json = Tool({"check", "--json", "base.cfg", "a.cfg", "b.cfg", "c.cfg"});
+  EXPECT_EQ(json.exit_status, 2);
+  EXPECT_NE(json.out.find("{\"file\": \"b.cfg\", \"line\": 1, \"severity\": \"error\", "
+                          "\"site\": \"b\", \"message\": \"callsign and SSID AB1CD-1"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("], \"status\": 2}\n"), std::string::npos) << json.out;
   r = Tool({"check", "base.cfg", "a.cfg", "missing.cfg"});
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_NE(r.err.find("cannot find configuration file missing.cfg"), std::string::npos);

@@ -46,11 +46,12 @@ void PrintCsv(const std::vector<Column>& columns, const std::vector<const image:
   }
   std::string text = "Site";
   for (const image::Field* f : written) text += std::string(",") + f->key;
-  text += "\r\n";
+  // A line feed: standard output makes the system's line end of it.
+  text += "\n";
   for (const Column& c : columns) {
     text += CsvField(c.site, true);
     for (const image::Field* f : written) text += "," + CsvField(FieldValue(*f, c.block), true);
-    text += "\r\n";
+    text += "\n";
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
 }

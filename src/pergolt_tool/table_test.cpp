@@ -174,5 +174,32 @@ TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
   EXPECT_NE(masked.err.find("SysopPassword is left out"), std::string::npos);
 }
 
+// The README's network: its site files and its table are the same network,
+// and the checks find nothing to warn of.
+TEST_F(TableTest, TheExampleNetworkIsOneNetwork) {
+  const std::string dir = PERGOLT_SOURCE_DIR "/examples/network/";
+  const std::vector<std::string> sites = {"hilltop", "valley", "harbour"};
+  std::vector<std::string> files = {"build", dir + "../example.img", dir + "base.cfg"};
+  std::vector<std::string> check = {"check", dir + "base.cfg"};
+  for (const auto& site : sites) {
+    files.push_back(dir + "sites/" + site + ".cfg");
+    check.push_back(dir + "sites/" + site + ".cfg");
+  }
+  files.insert(files.end(), {"-o", "files"});
+  auto r = Tool(check);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  r = Tool(files);
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = Tool(
+      {"build", dir + "../example.img", dir + "base.cfg", "-t", dir + "sites.csv", "-o", "table"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const auto& site : sites) {
+    EXPECT_TRUE(Read("table/" + site + ".img") == Read("files/" + site + ".img")) << site;
+    EXPECT_EQ(Tool({"diff", "files/" + site + ".img", "table/" + site + ".img"}).exit_status, 0);
+  }
+}
+
 }  // namespace
 }  // namespace network_test
