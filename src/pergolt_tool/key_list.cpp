@@ -101,4 +101,14 @@ std::string GroupsAsJson() {
   return json + "]";
 }
 
+std::string FieldsAsJson() {
+  std::string json = "[";
+  for (const image::Field& f : image::kFields) {
+    json += json.size() > 1 ? ",\n  {" : "\n  {";
+    json += "\"key\": " + JsonString(f.key) + ", \"kind\": \"" + image::FieldKindName(f.kind) +
+            "\", \"secret\": " + (f.secret ? "true" : "false") + ", " + WordsAsJsonMembers(f) + "}";
+  }
+  return json + "\n]";
+}
+
 }  // namespace pergolt_tool

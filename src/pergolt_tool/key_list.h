@@ -23,6 +23,10 @@ std::string WordsAsJsonMembers(const image::Field& f);
 // The groups' names in the order they are shown, as a JSON array.
 std::string GroupsAsJson();
 
+// Every field of the table, in the merge's order, as a JSON array of
+// objects: "key", "kind", "secret" and the words, as show --json has them.
+std::string FieldsAsJson();
+
 }  // namespace pergolt_tool
 
 #endif  // PERGOLT_PERGOLT_TOOL_KEY_LIST_H_

@@ -227,6 +227,18 @@ TEST(KeyListTest, EveryKeyOnceUnderItsGroup) {
             "\"label\": \"Beacon 2 text\", \"group\": \"Beacon 2\", \"about\": \"The text that "
             "beacon 2 sends.\", \"limits\": \"up to 70 bytes\"");
   EXPECT_EQ(GroupsAsJson().rfind("[\"Station\", \"Beacons\", \"Beacon 1\", ", 0), 0u);
+  std::string fields = FieldsAsJson();
+  EXPECT_NE(fields.find("\n  {\"key\": \"SysopPassword\", \"kind\": \"text\", \"secret\": true, "
+                        "\"label\": \"Sysop password\""),
+            std::string::npos)
+      << fields;
+  std::size_t objects = 0;
+  for (std::size_t at = fields.find("{\"key\""); at != std::string::npos;
+       at = fields.find("{\"key\"", at + 1)) {
+    ++objects;
+  }
+  EXPECT_EQ(objects, image::kFieldCount);
+  EXPECT_EQ(fields.find("\"secret\": true"), fields.rfind("\"secret\": true"));
   EXPECT_EQ(roff.find("n-N"), std::string::npos) << roff;
 }
 
