@@ -93,16 +93,11 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
   bool ended = false;
   std::vector<std::uint8_t> bytes;
   internal::Line line;
+  bool line_end_seen = false;
   for (std::size_t at = 0; internal::NextLine(text, at, line.number + 1, line); at = line.next) {
-    if (line.number == 1 || file.line_end.empty()) {
-      file.line_end = std::string(text.substr(line.end, line.next - line.end));
-    }
     if (line.begin == line.end) continue;
     if (ended) return Fail(error, line.number, "a record after the end record");
-    Record record;
-    record.line = line.number;
-    record.begin = line.begin;
-    record.end = line.end;
+    Record record = internal::RecordOn(text, line, line_end_seen, file);
     if (!DecodeRecord(text, line, record, bytes, error)) return false;
     const std::uint8_t* data = bytes.data() + 4;
     std::size_t length = bytes[0];
@@ -161,7 +156,6 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
     file.records.push_back(record);
   }
   if (!ended) return Fail(error, 0, "no end record: the file may have been cut short");
-  if (file.line_end.empty()) file.line_end.push_back('\n');  // a single line had none
   return internal::Finish(file, error);
 }
 

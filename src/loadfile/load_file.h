@@ -57,7 +57,7 @@ struct LoadFile {
   // The most common length of a data record, what a writer of the same
   // records takes.
   std::size_t record_length = 0;
-  std::string line_end = "\n";  // the first line's
+  std::string line_end = "\n";  // the first record line's
   std::string header;           // an S-record file's S0 text
 };
 

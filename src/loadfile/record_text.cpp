@@ -41,6 +41,18 @@ bool NextLine(std::string_view text, std::size_t at, std::uint32_t number, Line&
   return true;
 }
 
+Record RecordOn(std::string_view text, const Line& line, bool& line_end_seen, LoadFile& file) {
+  if (!line_end_seen && line.next > line.end) {
+    file.line_end = std::string(text.substr(line.end, line.next - line.end));
+    line_end_seen = true;
+  }
+  Record record;
+  record.line = line.number;
+  record.begin = line.begin;
+  record.end = line.end;
+  return record;
+}
+
 bool DecodeHex(std::string_view digits, std::vector<std::uint8_t>& bytes, bool& lower,
                std::string& message) {
   bytes.clear();

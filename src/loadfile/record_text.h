@@ -24,6 +24,11 @@ struct Line {
 // The line that starts at `at`; false at the end of the text.
 bool NextLine(std::string_view text, std::size_t at, std::uint32_t number, Line& line);
 
+// The record that `line` holds, its place in the text set. The file's line
+// end is the first that a record line has: until `line_end_seen`, this
+// line's, if it has one.
+Record RecordOn(std::string_view text, const Line& line, bool& line_end_seen, LoadFile& file);
+
 // The bytes that the hex digits spell, two digits a byte. False, with the
 // reason in `message`, for any other character or an odd number of digits.
 // `lower` is set when any digit is a lower-case letter.

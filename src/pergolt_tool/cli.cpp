@@ -7,6 +7,7 @@
 #include "ascii/nearest.h"
 #include "image/image_file.h"
 #include "pergolt_tool/key_list.h"
+#include "pergolt_tool/load_image.h"
 #include "pergolt_tool/output.h"
 
 namespace pergolt_tool {
@@ -216,7 +217,9 @@ bool CheckOperands(const Command& command, const Args& args) {
 // from, and what was read would be gone for the command), and without its
 // lock: a configuration is no image, and another program's lock on it must
 // not hold us.
-bool LooksLikeImage(const std::string& name) { return image::CarriesSignature(name.c_str()); }
+bool LooksLikeImage(const std::string& name) {
+  return image::CarriesSignature(name.c_str()) || IsLoadFileImage(name);
+}
 
 void Error(const std::string& message) {
   std::fprintf(stderr, "%s%s\n", kErrorPrefix, message.c_str());

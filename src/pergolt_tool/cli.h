@@ -96,7 +96,8 @@ bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& 
 // where to read more.
 void PrintUsage(std::FILE* to);
 
-// A regular file whose bytes 59 to 66 hold the signature.
+// A regular file whose bytes 59 to 66 hold the signature, or a load file
+// whose image holds it there.
 bool LooksLikeImage(const std::string& name);
 void PrintCommandHelp(const Command& command);
 int RunHelp(const Args& args);

@@ -117,6 +117,23 @@ TEST_F(LoadFilesTest, EveryCommandReadsALoadFileAsTheBinaryItHolds) {
     auto diff = Tool({"diff", "my.load", "my.cfg"});
     EXPECT_EQ(diff.exit_status, binary_diff.exit_status) << Describe(s);
     EXPECT_EQ(diff.out, binary_diff.out) << Describe(s);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"get", "TxDelay", "InfoText", "NorthPath"},
+          {"table", "--all"}}) {
+      std::vector<std::string> on_load = {words[0], "my.load"}, on_binary = {words[0], "my.img"};
+      on_load.insert(on_load.end(), words.begin() + 1, words.end());
+      on_binary.insert(on_binary.end(), words.begin() + 1, words.end());
+      auto a = Tool(on_load), b = Tool(on_binary);
+      EXPECT_EQ(a.exit_status, 0) << words[0] << " " << Describe(s) << ": " << a.err;
+      EXPECT_EQ(a.out, b.out) << words[0] << " " << Describe(s);
+    }
+    // Two images, one a load file: compared as images, not as a
+    // configuration.
+    ASSERT_EQ(Tool({"convert", "my.load", "flat.bin", "--fill", "0xFF"}).exit_status, 0);
+    auto images = Tool({"diff", "my.load", "flat.bin"});
+    EXPECT_EQ(images.exit_status, 0) << Describe(s) << ": " << images.out << images.err;
+    EXPECT_NE(images.out.find("outside the block: no byte differs\n"), std::string::npos)
+        << Describe(s) << images.out;
     // A base below the data leaves the image's front without data, which
     // the block does not need.
     auto lower = Tool({"show", "--base", Hex(s.base - (s.base >= 59 ? 59 : 0)), "my.load"});

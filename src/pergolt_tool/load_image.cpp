@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "pergolt_tool/cli.h"
+#include "platform/output_file.h"
+#include "platform/read_whole.h"
 
 namespace pergolt_tool {
 namespace {
@@ -94,6 +96,22 @@ bool SortImage(const std::string& name, std::string text, bool base_given, loadf
   }
   image.length = static_cast<std::int64_t>(image.file.end - image.base);
   return true;
+}
+
+bool IsLoadFileImage(const std::string& name) {
+  std::string text;
+  if (platform::KindOf(name.c_str()) != platform::EntryKind::kRegular ||
+      !platform::ReadWhole(name.c_str(), kMaxImageBytes, text).ok()) {
+    return false;
+  }
+  LoadedImage image;
+  if (loadfile::Detect(text, image.file).format == loadfile::Format::kBinary) return false;
+  std::uint8_t signature[image::kSignatureSize];
+  loadfile::ReadBytes(image.file, image.file.lowest + image::kBlockOffset, sizeof signature, 0,
+                      signature);
+  return loadfile::Covers(image.file, image.file.lowest + image::kBlockOffset, sizeof signature,
+                          nullptr) &&
+         std::memcmp(signature, image::kSignature, sizeof signature) == 0;
 }
 
 bool CheckBlockCovered(const std::string& name, const LoadedImage& image) {

@@ -42,6 +42,10 @@ bool ParseBase(const std::string& text, bool& given, loadfile::Address& base);
 bool SortImage(const std::string& name, std::string text, bool base_given, loadfile::Address base,
                LoadedImage& image);
 
+// True when `name` is a regular file and a load file whose image, from
+// its lowest address, holds the signature where a binary image has it.
+bool IsLoadFileImage(const std::string& name);
+
 // For a load file the block (bytes 59 to 1220 from the base) must lie in
 // its data, all of it: else false after an error message that names the
 // first byte missing.
