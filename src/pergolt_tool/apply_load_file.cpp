@@ -98,7 +98,12 @@ bool LockedLoadFile::Store(const image::ConfigBlock& block) {
       loadfile::Rewrite(loaded_.text, loaded_.file, loaded_.base + image::kBlockOffset, block.bytes,
                         image::kBlockSize);
   if (rewritten == loaded_.text) return true;
-  return StillNamed(name_, file_) && WriteNew(name_, rewritten, true).ok();
+  if (!StillNamed(name_, file_)) return false;
+  // Where an open file cannot be replaced, the lock goes just before the
+  // rename; a run that takes it then finds the name on another file, and
+  // opens the image again or, past its read, writes nothing.
+  if (!platform::ReplacesOpenFiles()) file_.Close();
+  return WriteNew(name_, rewritten, true).ok();
 }
 
 int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer) {

@@ -27,6 +27,11 @@ bool EntryExists(const char* name);
 // through links and hard links too. False when either cannot be reached.
 bool SameFile(const char* a, const char* b);
 
+// Whether a commit with `replace` can put a new file in the place of one that
+// is still open: POSIX renames over it, Windows refuses while any handle
+// is open.
+bool ReplacesOpenFiles();
+
 // A file being written under a scratch name in the folder of its final name.
 // While it is there, an interrupt, a request to end or a hang-up removes it
 // before the program ends.

@@ -132,6 +132,8 @@ bool EntryExists(const char* name) {
   return lstat(name, &st) == 0;
 }
 
+bool ReplacesOpenFiles() { return true; }
+
 // By name, without opening: a FIFO would wait for a writer.
 bool SameFile(const char* a, const char* b) {
   struct stat x, y;

@@ -111,6 +111,9 @@ bool IsLink(const char* name) {
 
 bool EntryExists(const char* name) { return Attributes(name) != INVALID_FILE_ATTRIBUTES; }
 
+// The C runtime opens files without FILE_SHARE_DELETE.
+bool ReplacesOpenFiles() { return false; }
+
 bool SameFile(const char* a, const char* b) {
   FileId x, y;
   return IdentifyByName(a, x) && IdentifyByName(b, y) && x == y;
