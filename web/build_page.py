@@ -8,6 +8,10 @@ import hashlib
 import pathlib
 import sys
 
+# The page's own scripts, each using those before it: the one caller of the
+# core, the configuration pane, the view, and the controller that joins them.
+SCRIPTS = ("core.js", "pane.js", "view.js", "controller.js")
+
 
 def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
@@ -16,20 +20,21 @@ def digest(text):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--core", required=True, help="the Emscripten module, wasm inside")
-    parser.add_argument("--source", required=True, help="folder of page.html, page.css, page.js")
+    parser.add_argument("--source", required=True, help="folder of page.html, page.css, the scripts")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
     source = pathlib.Path(args.source)
     html = (source / "page.html").read_text()
     style = "\n" + (source / "page.css").read_text()
     core = pathlib.Path(args.core).read_text()
+    page = "".join((source / name).read_text() for name in SCRIPTS)
     # A "</script" inside the script would end it early in the page.
-    if "</script" in core.lower() or "</script" in (source / "page.js").read_text().lower():
+    if "</script" in core.lower() or "</script" in page.lower():
         sys.exit("build_page.py: a script holds '</script'")
     # The core is given no fetch: it then decodes the WebAssembly embedded in
     # it instead of asking the browser to load it, which the policy forbids.
     script = ("\nconst PergoltCore = (function () {\n  const fetch = undefined;\n" + core +
-              "\n  return PergoltCore;\n})();\n" + (source / "page.js").read_text())
+              "\n  return PergoltCore;\n})();\n" + page)
     policy = ("default-src 'none'; script-src " + digest(script) + " 'wasm-unsafe-eval'; "
               "style-src " + digest(style) + "; img-src 'none'; connect-src 'none'; "
               "font-src 'none'; media-src 'none'; object-src 'none'; frame-src 'none'; "

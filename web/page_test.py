@@ -23,6 +23,7 @@ PAGE = os.environ.get("PERGOLT_PAGE", "")
 BIN = os.path.abspath(os.environ.get("PERGOLT_BIN_DIR", ""))
 EXAMPLES = os.path.abspath(os.environ.get("PERGOLT_EXAMPLES", ""))
 BLOCK = 59
+# Cases of the randomised runs; CI sets the count for its time budget.
 DIFFERENTIAL_CASES = int(os.environ.get("PERGOLT_CASES") or 60)
 
 
@@ -35,7 +36,9 @@ def run(program, *args, cwd):
     return subprocess.run([os.path.join(BIN, program), *args], cwd=cwd, capture_output=True)
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """One browser for a class of tests, a fresh page and folder for each, and
+    what a user does on the page."""
     @classmethod
     def setUpClass(cls):
         cls.browser = Browser()
@@ -77,9 +80,27 @@ class PageTest(unittest.TestCase):
             "t.dispatchEvent(new Event('input'));", text)
 
     def save(self, button, name):
+        """Saves as a user does: the image asks first while a field will not
+        get what it shows, and the user says yes."""
         self.assertTrue(self.by_id(button).is_enabled(), self.by_id("save-status").text)
+        asks = button == "save-image" and self.by_id("error-summary").is_displayed()
         self.by_id(button).click()
+        if asks:
+            alert = self.driver.switch_to.alert
+            self.assertIn("Save the image all the same?", alert.text)
+            alert.accept()
         return self.browser.downloaded(name)
+
+    def gutter_mark(self, line):
+        """The class of line `line`'s number in the gutter, scrolled into view."""
+        self.driver.execute_script(
+            "const t = document.getElementById('config-text');"
+            "t.scrollTop = (arguments[0] - 1) * parseFloat(getComputedStyle(t).lineHeight);"
+            "t.dispatchEvent(new Event('scroll'));", line)
+        return self.driver.execute_script(
+            "const n = [...document.querySelectorAll('#gutter span')]"
+            "  .find((e) => e.textContent === String(arguments[0]));"
+            "return n ? n.className : null;", line)
 
     # What pergolt makes of the same files.
     def pergolt(self, image, config_bytes):
@@ -91,6 +112,9 @@ class PageTest(unittest.TestCase):
         with open(os.path.join(self.dir, "cli.img"), "rb") as file:
             return result.returncode, file.read()
 
+
+
+class PageTest(PageCase):
     def test_edit_one_field_of_each_kind_save_and_compare_with_pergolt(self):
         self.open_image("example.img", example())
         # The core names the firmware and the masked value.
@@ -144,10 +168,8 @@ class PageTest(unittest.TestCase):
         listed = self.by_id("diagnostics").text
         self.assertIn(f"line {last - 1}: warning: unknown key 'Fooo'", listed)
         self.assertIn(f"line {last}: ", listed)
-        marks = self.driver.execute_script(
-            "return [...document.querySelectorAll('#gutter span')].map((e) => e.className)")
-        self.assertEqual(marks[last - 2], "warning")
-        self.assertEqual(marks[last - 1], "warning")
+        self.assertEqual(self.gutter_mark(last - 1), "warning")
+        self.assertEqual(self.gutter_mark(last), "warning")
         self.assertEqual(listed.count("\n") + 1, checked.count("\n"))
         # The form shows what the file would set.
         self.assertEqual(self.by_id("field-DigipeaterCallsign").get_attribute("value"), "AB1CD-7")
@@ -335,9 +357,13 @@ def load_field_kinds():
     FIELD_KINDS.extend((f["key"], f["kind"]) for f in shown["fields"])
 
 
-if __name__ == "__main__":
+def main():
     for name, value in (("PERGOLT_PAGE", PAGE), ("PERGOLT_BIN_DIR", BIN), ("PERGOLT_EXAMPLES", EXAMPLES)):
         if not value:
-            sys.exit(f"page_test.py: set {name}")
+            sys.exit(f"{os.path.basename(sys.argv[0])}: set {name}")
     load_field_kinds()
     unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

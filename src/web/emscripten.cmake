@@ -12,12 +12,15 @@ target_link_libraries(pergolt_core PRIVATE web_api pergolt_warnings)
 target_link_options(pergolt_core PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=PergoltCore -sSINGLE_FILE=1 -sENVIRONMENT=web
   -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=['_main','_pergolt_web_init','_pergolt_web_fields','_pergolt_web_open','_pergolt_web_check','_pergolt_web_diff','_pergolt_web_apply','_pergolt_web_export','_pergolt_web_set_key','_pergolt_web_key_lines']"
+  # The calls are those that web_api.h marks to be kept; main starts the module.
+  "-sEXPORTED_FUNCTIONS=['_main']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(page_sources ${PROJECT_SOURCE_DIR}/web/page.html ${PROJECT_SOURCE_DIR}/web/page.css
-    ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/build_page.py)
+    ${PROJECT_SOURCE_DIR}/web/core.js ${PROJECT_SOURCE_DIR}/web/pane.js
+    ${PROJECT_SOURCE_DIR}/web/view.js ${PROJECT_SOURCE_DIR}/web/controller.js
+    ${PROJECT_SOURCE_DIR}/web/build_page.py)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pergolt.html
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/build_page.py
           --core $<TARGET_FILE:pergolt_core> --source ${PROJECT_SOURCE_DIR}/web

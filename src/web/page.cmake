@@ -95,5 +95,7 @@ if(no_selenium OR (NOT PERGOLT_CHROMIUM AND NOT DEFINED ENV{PERGOLT_CHROMIUM})
 endif()
 add_test(NAME page_browser_test
          COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/page_test.py)
-set_tests_properties(page_browser_test PROPERTIES ENVIRONMENT
+add_test(NAME page_form_test
+         COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/form_test.py)
+set_tests_properties(page_browser_test page_form_test PROPERTIES ENVIRONMENT
   "PERGOLT_PAGE=${wasm_dir}/pergolt.html;PERGOLT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PERGOLT_EXAMPLES=${PROJECT_SOURCE_DIR}/examples")

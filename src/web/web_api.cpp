@@ -1,6 +1,7 @@
 #include "web/web_api.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,24 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "callsign/path_list.h"
 #include "image/config_block.h"
 #include "image/fields.h"
-#include "pergolt_tool/check.h"
 #include "pergolt_tool/cli.h"
-#include "pergolt_tool/export.h"
+#include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
 #include "platform/read_whole.h"
+#include "web/page_state.h"
 
 namespace {
 
 constexpr int kUsageError = pergolt_tool::kUsageError;
-
-constexpr char kUpload[] = "upload";
-constexpr char kConfig[] = "config.cfg";
-constexpr char kValue[] = "value";
 constexpr char kFallbackImageName[] = "image.img";
 
-std::string image_name = kFallbackImageName;
+// The files the page and the core hand each other, in the calls' folder.
+std::string folder = ".";
+std::string At(const char* name) { return folder + "/" + name; }
+// The opened image, in the folder's "image" folder, where the calls work.
+std::string image_name;
 
 // Points standard output and error at the folder's files for the length of
 // one call, so that the page reads every byte a command wrote.
@@ -34,8 +36,8 @@ class Capture {
   Capture() {
     std::fflush(stdout);
     std::fflush(stderr);
-    saved_out_ = Redirect(STDOUT_FILENO, "stdout");
-    saved_err_ = Redirect(STDERR_FILENO, "stderr");
+    saved_out_ = Redirect(STDOUT_FILENO, At("stdout"));
+    saved_err_ = Redirect(STDERR_FILENO, At("stderr"));
   }
   ~Capture() {
     std::fflush(stdout);
@@ -47,9 +49,9 @@ class Capture {
   Capture& operator=(const Capture&) = delete;
 
  private:
-  static int Redirect(int fd, const char* name) {
+  static int Redirect(int fd, const std::string& name) {
     int saved = dup(fd);
-    int file = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file >= 0) {
       dup2(file, fd);
       close(file);
@@ -93,16 +95,14 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
-// A name the page may write beside the opened image: one plain file name,
-// which no command takes for an option.
-bool IsPlainName(const char* name) {
-  std::string n = name;
-  return !n.empty() && n.size() <= 200 && n != "." && n != ".." &&
-         n.find_first_of("/\\") == std::string::npos && n != "stdout" && n != "stderr" &&
-         n != kUpload && n != kConfig && n != kValue;
+// A name of a file in the image folder: one plain file name, which no
+// command takes for an option, and short enough for any file system.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string::npos;
 }
 
-bool IsOutputName(const char* name) { return IsPlainName(name) && name != image_name; }
+bool IsOutputName(const std::string& name) { return IsPlainName(name) && name != image_name; }
 
 std::string Limits(const image::Field& f) {
   switch (f.kind) {
@@ -116,140 +116,179 @@ std::string Limits(const image::Field& f) {
     case image::FieldKind::kNumber16:
       return pergolt_tool::NumberRange(f);
     case image::FieldKind::kText:
-      return "up to " + std::to_string(f.lookup_size) + " characters";
+      return "up to " + std::to_string(f.lookup_size) + " bytes";
   }
   return {};
 }
 
-// The configuration's text with `line` in place of line `line_number`, or
-// added at the end when that is 0.
-std::string WithKeyLine(const std::string& text, const std::string& line,
-                        std::uint32_t line_number) {
-  if (line_number == 0) {
-    bool needs_end = !text.empty() && text.back() != '\n';
-    return text + (needs_end ? "\n" : "") + line + "\n";
+// What the controls of a field take, beyond its text: a number's range, a
+// list's number of entries, a text's number of bytes.
+std::string ControlJson(const image::Field& f) {
+  switch (f.kind) {
+    case image::FieldKind::kNumber8:
+    case image::FieldKind::kNumber16:
+      return ", \"min\": 0, \"max\": " + std::to_string((1u << (8 * f.width)) - 1);
+    case image::FieldKind::kPath:
+      return ", \"entries\": " + std::to_string(callsign::kPathEntries);
+    case image::FieldKind::kText:
+      return ", \"bytes\": " + std::to_string(f.lookup_size);
+    case image::FieldKind::kCallsign:
+    case image::FieldKind::kAlias:
+      break;
   }
-  std::size_t start = 0;
-  for (std::uint32_t n = 1; n < line_number && start != std::string::npos; ++n) {
-    start = text.find('\n', start);
-    if (start != std::string::npos) ++start;
+  return {};
+}
+
+// The configuration, as a command would read it.
+bool ReadConfig(std::string& text) {
+  if (platform::ReadWhole(At("config.cfg").c_str(), pergolt_tool::kMaxConfigBytes, text).ok()) {
+    return true;
   }
-  if (start == std::string::npos) return text + line + "\n";
-  std::size_t end = text.find('\n', start);
-  if (end == std::string::npos) end = text.size();
-  if (end > start && text[end - 1] == '\r') --end;  // the line keeps its own line end
-  return text.substr(0, start) + line + text.substr(end);
+  pergolt_tool::Error("cannot read the configuration, or it is larger than " +
+                      std::to_string(pergolt_tool::kMaxConfigBytes) + " bytes");
+  return false;
+}
+
+// The state of `config` against the opened image, written as the answer.
+int WriteState(const std::string& config, bool reveal) {
+  web::PreviewText preview;
+  image::ConfigBlock image = image::FilledBlock(0x00);
+  if (!image_name.empty()) {
+    {
+      Capture capture;
+      std::vector<std::string> words;
+      if (reveal) words.push_back("--reveal-secrets");
+      words.insert(words.end(), {"--", image_name, At("config.cfg")});
+      RunCommand("diff", words);
+    }
+    ReadWhole(At("stdout"), preview.listing);
+    ReadWhole(At("stderr"), preview.report);
+    Capture quiet;
+    pergolt_tool::ReadImage(image_name, image);
+  }
+  Capture capture;
+  std::fputs(web::StateJson(config, image, preview, reveal).c_str(), stdout);
+  return 0;
 }
 
 }  // namespace
 
 extern "C" {
 
-void pergolt_web_init(const char* folder) {
-  if (chdir(folder) != 0) std::perror(folder);
+void pergolt_web_init(const char* path) {
+  folder = path;
+  std::string images = At("image");
+  mkdir(images.c_str(), 0700);
+  if (chdir(images.c_str()) != 0) std::perror(images.c_str());
 }
 
 int pergolt_web_open(const char* name) {
   Capture capture;
   if (!image_name.empty()) std::remove(image_name.c_str());
   image_name = IsPlainName(name) ? name : kFallbackImageName;
-  if (std::rename(kUpload, image_name.c_str()) != 0) {
+  if (std::rename(At("upload").c_str(), image_name.c_str()) != 0) {
     pergolt_tool::Error("cannot take the opened image");
+    image_name.clear();
     return pergolt_tool::kCannotCreate;
   }
-  return RunCommand("show", {"--json", "--reveal-secrets", "--", image_name});
+  int status = RunCommand("show", {"--json", "--reveal-secrets", "--", image_name});
+  if (status != 0) image_name.clear();
+  return status;
 }
 
 int pergolt_web_fields() {
   Capture capture;
-  std::printf("{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"fields\": [",
-              pergolt_tool::JsonString(image::kFirmwareName).c_str(),
-              pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
-              pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str());
+  std::printf(
+      "{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"max_config_bytes\": %zu, "
+      "\"separator\": \",\", \"fields\": [",
+      pergolt_tool::JsonString(image::kFirmwareName).c_str(),
+      pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
+      pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str(), pergolt_tool::kMaxConfigBytes);
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
-    std::printf("%s\n  {\"key\": %s, \"kind\": \"%s\", \"limits\": %s, \"secret\": %s}", comma,
-                pergolt_tool::JsonString(f.key).c_str(), image::FieldKindName(f.kind),
-                pergolt_tool::JsonString(Limits(f)).c_str(), f.secret ? "true" : "false");
+    std::printf(
+        "%s\n  {\"key\": %s, \"kind\": \"%s\", \"limits\": %s, \"secret\": %s, "
+        "\"label\": %s, \"group\": %s, \"sentence\": \"\"%s}",
+        comma, pergolt_tool::JsonString(f.key).c_str(), image::FieldKindName(f.kind),
+        pergolt_tool::JsonString(Limits(f)).c_str(), f.secret ? "true" : "false",
+        pergolt_tool::JsonString(f.key).c_str(),
+        pergolt_tool::JsonString(image::FieldKindName(f.kind)).c_str(), ControlJson(f).c_str());
     comma = ",";
   }
   std::printf("\n]}\n");
   return 0;
 }
 
-int pergolt_web_check() {
-  Capture capture;
-  return RunCommand("check", {"--json", "--", kConfig});
-}
-
-int pergolt_web_diff(int json, int reveal) {
-  Capture capture;
-  std::vector<std::string> words;
-  if (reveal != 0) words.push_back("--reveal-secrets");
-  if (json != 0) words.push_back("--json");
-  words.insert(words.end(), {"--", image_name, kConfig});
-  return RunCommand("diff", words);
-}
-
-int pergolt_web_key_lines() {
-  Capture capture;
-  std::string text;
-  ReadWhole(kConfig, text);
-  std::vector<std::uint32_t> lines = pergolt_tool::DecidingLines(text);
-  std::printf("{");
-  const char* comma = "";
-  for (const image::Field& f : image::kFields) {
-    std::uint32_t line = lines[image::IndexOf(f)];
-    if (line == 0) continue;
-    std::printf("%s\n  %s: %u", comma, pergolt_tool::JsonString(f.key).c_str(),
-                static_cast<unsigned>(line));
-    comma = ",";
+int pergolt_web_state(int reveal) {
+  std::string config;
+  {
+    Capture capture;
+    if (!ReadConfig(config)) return pergolt_tool::kNoInput;
   }
-  std::printf("\n}\n");
-  return 0;
+  return WriteState(config, reveal != 0);
+}
+
+int pergolt_web_set_key(const char* key, int reveal) {
+  std::string config, value;
+  {
+    Capture capture;
+    const image::Field* field = image::FindField(key);
+    if (field == nullptr) {
+      pergolt_tool::Error(std::string("no key ") + key);
+      return kUsageError;
+    }
+    if (!ReadConfig(config)) return pergolt_tool::kNoInput;
+    ReadWhole(At("value"), value);
+    config = web::WithKey(config, *field, value);
+    if (!WriteWhole(At("config.cfg"), config)) {
+      pergolt_tool::Error("cannot write the configuration");
+      return pergolt_tool::kCannotCreate;
+    }
+  }
+  return WriteState(config, reveal != 0);
 }
 
 int pergolt_web_apply(const char* name) {
-  Capture capture;
-  if (!IsOutputName(name)) {
-    pergolt_tool::Error("not a plain file name");
-    return kUsageError;
+  int status;
+  {
+    Capture capture;
+    std::string image;
+    if (!IsOutputName(name) || image_name.empty()) {
+      pergolt_tool::Error("not a plain file name");
+      return kUsageError;
+    }
+    if (!ReadWhole(image_name, image) || !WriteWhole(name, image)) {
+      pergolt_tool::Error("cannot copy the image");
+      return pergolt_tool::kCannotCreate;
+    }
+    status = RunCommand("apply", {"--", name, At("config.cfg")});
   }
-  std::string image;
-  if (!ReadWhole(image_name, image) || !WriteWhole(name, image)) {
-    pergolt_tool::Error("cannot copy the image");
-    return pergolt_tool::kCannotCreate;
-  }
-  return RunCommand("apply", {"--", name, kConfig});
+  WriteWhole(At("stdout"), std::string("{\"saved\": ") + (status == 0 ? "true" : "false") + "}\n");
+  return status;
 }
 
 int pergolt_web_export(const char* name) {
-  Capture capture;
-  if (!IsOutputName(name)) {
-    pergolt_tool::Error("not a plain file name");
-    return kUsageError;
-  }
-  return RunCommand("export", {"--", name});
-}
-
-int pergolt_web_set_key(const char* key) {
-  Capture capture;
-  const image::Field* field = image::FindField(key);
-  if (field == nullptr) {
-    pergolt_tool::Error(std::string("no key ") + key);
-    return kUsageError;
+  int status;
+  {
+    Capture capture;
+    if (!IsOutputName(name)) {
+      pergolt_tool::Error("not a plain file name");
+      return kUsageError;
+    }
+    status = RunCommand("export", {"--", name});
   }
   std::string text;
-  ReadWhole(kConfig, text);
-  std::uint32_t decides = pergolt_tool::DecidingLines(text)[image::IndexOf(*field)];
-  std::string value;
-  ReadWhole(kValue, value);
-  std::string line = pergolt_tool::KeyLine(*field, value);
-  if (!WriteWhole(kConfig, WithKeyLine(text, line, decides))) {
-    pergolt_tool::Error("cannot write the configuration");
-    return pergolt_tool::kCannotCreate;
+  ReadWhole(At("stdout"), text);
+  // 0: every field comes back; 1: some will not, as the messages say.
+  if (status > 1) return status;
+  std::string secrets;
+  for (const image::Field& f : image::kFields) {
+    if (f.secret) secrets += (secrets.empty() ? "" : ", ") + pergolt_tool::JsonString(f.key);
   }
-  return 0;
+  WriteWhole(At("stdout"), "{\"text\": " + pergolt_tool::JsonString(text) +
+                               ", \"exact\": " + (status == 0 ? "true" : "false") +
+                               ", \"secrets\": [" + secrets + "]}\n");
+  return status;
 }
 
 }  // extern "C"

@@ -1,52 +1,49 @@
-// The few calls that the browser page makes into the core. Each one runs the
-// real pergolt-tool command on files in one folder and leaves the command's
-// standard output and error stream in the files "stdout" and "stderr" there,
-// so that the page shows exactly what the command line would.
+// The calls that the browser page makes into the core, and the only ones it
+// exports. Each runs the real pergolt-tool code on files in one folder and
+// leaves its answer, one JSON document unless said otherwise, in the file
+// "stdout" there and its messages, as the command line words them, in
+// "stderr"; the opened image and the copies pergolt writes live in the
+// folder's "image" folder.
 #ifndef PERGOLT_WEB_WEB_API_H_
 #define PERGOLT_WEB_WEB_API_H_
 
+// Kept and exported by the linker, so that the page finds each call by its
+// name: this list is the one list of them.
+#define PERGOLT_WEB_CALL __attribute__((used))
+
 extern "C" {
 
-// Makes `folder` (which must exist) the working folder of the calls: it
-// holds the opened image under its own name, the configuration
-// "config.cfg" and the outputs, so that messages name the files as a run of
-// the command line in that folder would.
-void pergolt_web_init(const char* folder);
+// Makes `folder` (which must exist) the folder of the calls' files.
+PERGOLT_WEB_CALL void pergolt_web_init(const char* folder);
+
+// The field table for people: each key's label, group, sentence and limits,
+// what the controls take, and the core's words for masked and empty values.
+PERGOLT_WEB_CALL int pergolt_web_fields();
 
 // Takes the bytes that the page wrote to "upload" as the image called
-// `name`; a name that is no plain file name, or that the calls use for
-// their own files, becomes "image.img". Then 'show NAME --json
-// --reveal-secrets'; its status.
-int pergolt_web_open(const char* name);
+// `name` (one that is no plain file name becomes "image.img"); then
+// 'show NAME --json --reveal-secrets' and its status.
+PERGOLT_WEB_CALL int pergolt_web_open(const char* name);
 
-// The field table as JSON: key, kind and the limits a person is told.
-int pergolt_web_fields();
+// Everything the page shows of the configuration "config.cfg" against the
+// opened image, secrets masked unless `reveal` is not 0 (see page_state.h).
+PERGOLT_WEB_CALL int pergolt_web_state(int reveal);
 
-// 'check CONFIG --json': the same records as check's lines, as the manual
-// page describes them.
-int pergolt_web_check();
+// Sets `key` in "config.cfg" to the bytes that the page wrote to "value"
+// (see WithKey in page_state.h); then the state as pergolt_web_state gives
+// it. Status 64 for an unknown key.
+PERGOLT_WEB_CALL int pergolt_web_set_key(const char* key, int reveal);
 
-// 'diff IMAGE CONFIG', with --json when `json` is not 0 and with
-// --reveal-secrets when `reveal` is not 0.
-int pergolt_web_diff(int json, int reveal);
+// Copies the image to `name` and runs 'apply NAME config.cfg' on the copy:
+// pergolt's own steps on the bytes that were opened. {"saved": true} when
+// pergolt wrote the copy. A name that is not a plain file name, or the
+// image's own, is refused with status 64.
+PERGOLT_WEB_CALL int pergolt_web_apply(const char* name);
 
-// Which line of the configuration pergolt reads for each key, as JSON
-// {"Key": N, ...}; keys without a line are left out.
-int pergolt_web_key_lines();
-
-// Copies the image to `name` in the folder and runs 'apply NAME CONFIG' on
-// the copy: pergolt's own steps on the bytes that were opened. A name that
-// is not a plain file name, or the image's own, is refused with status 64.
-int pergolt_web_apply(const char* name);
-
-// 'export NAME', NAME as given to pergolt_web_apply.
-int pergolt_web_export(const char* name);
-
-// Sets `key` to the bytes that the page wrote to "value": the line that
-// pergolt reads for the key is replaced by "Key = value", written as an
-// export writes it, or the line is added at the end when the file has none.
-// Status 64 for an unknown key.
-int pergolt_web_set_key(const char* key);
+// 'export NAME', NAME as given to pergolt_web_apply: {"text": the export,
+// "exact": whether it brings every field back, "secrets": the labels of the
+// secrets it holds}, or nothing when export failed.
+PERGOLT_WEB_CALL int pergolt_web_export(const char* name);
 }
 
 #endif  // PERGOLT_WEB_WEB_API_H_

@@ -1,6 +1,6 @@
 // The page's calls against the programs themselves: the same bytes as
-// pergolt, the same words as check, and edits that land on the line pergolt
-// reads.
+// pergolt, the same records as check, and edits that land on the line
+// pergolt reads.
 #include "web/web_api.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,42 @@ class WebApiTest : public ::testing::Test {
   void Config(const std::string& text) { WriteFile(dir_.File("config.cfg"), text); }
   std::string Out() const { return ReadFile(dir_.File("stdout")); }
   std::string Err() const { return ReadFile(dir_.File("stderr")); }
+  std::string Image(const std::string& name) const { return dir_.File("image/" + name); }
+  std::string State(const std::string& config, int reveal = 0) {
+    Config(config);
+    EXPECT_EQ(pergolt_web_state(reveal), 0) << Err();
+    return Out();
+  }
+  // The state's entry for `key`, up to the end of its object's first line.
+  std::string KeyState(const std::string& state, const std::string& key) {
+    std::size_t at = state.find("\"" + key + "\": {\"line\"");
+    if (at == std::string::npos) return "";
+    return state.substr(at, state.find('\n', at) - at);
+  }
 
   testsupport::TempDir dir_;
 };
 
-TEST_F(WebApiTest, SetKeyRewritesTheLinePergoltReadsAndAddsMissingOnes) {
+// The lines of a JSON document that hold one check record each.
+std::vector<std::string> Records(const std::string& json) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  while (start < json.size()) {
+    std::size_t end = json.find('\n', start);
+    if (end == std::string::npos) end = json.size();
+    std::string line = json.substr(start, end - start);
+    std::size_t open = line.find("{\"line\"");
+    if (open != std::string::npos && line.find("\"severity\"") != std::string::npos) {
+      line = line.substr(open);
+      if (line.back() == ',') line.pop_back();
+      records.push_back(line);
+    }
+    start = end + 1;
+  }
+  return records;
+}
+
+TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
   static const struct {
     const char* before;
     const char* key;
@@ -53,67 +84,144 @@ TEST_F(WebApiTest, SetKeyRewritesTheLinePergoltReadsAndAddsMissingOnes) {
       {"", "InfoText", "a\nTxDelay = 1\r\x1A", "InfoText = a?TxDelay = 1??\n"},
       // Every other byte as it was typed.
       {"", "InfoText", "caf\xE9 \"x\" // y", "InfoText = caf\xE9 \"x\" // y\n"},
+      // A comment that the end of the file is in would swallow a line put
+      // there, and the line it hides cannot decide: the top is read first.
+      {"InfoText = QRV /* 9k6\nTxDelay = 5\n", "TxDelay", "50",
+       "TxDelay = 50\nInfoText = QRV /* 9k6\nTxDelay = 5\n"},
+      {"/* open\nTxDelay = 5", "TxDelay", "50", "TxDelay = 50\n/* open\nTxDelay = 5"},
+      // New lines end as the file's lines do; a byte order mark stays first.
+      {"/*\r\nx\r\n", "Retry", "3", "Retry = 3\r\n/*\r\nx\r\n"},
+      {"\xEF\xBB\xBF/*\n", "Retry", "3", "\xEF\xBB\xBFRetry = 3\n/*\n"},
+      {"InfoText = x\r\nRetry = 1", "UIPID", "2", "InfoText = x\r\nRetry = 1\r\nUIPID = 2\r\n"},
   };
   for (const auto& c : cases) {
     Config(c.before);
     WriteFile(dir_.File("value"), c.value);
-    EXPECT_EQ(pergolt_web_set_key(c.key), 0) << c.before;
+    EXPECT_EQ(pergolt_web_set_key(c.key, 0), 0) << c.before;
     EXPECT_EQ(ReadFile(dir_.File("config.cfg")), c.after)
         << testsupport::Escaped(c.before) << " with " << c.key;
+    // The answer is the state of the edited text.
+    EXPECT_NE(Out().find("\"keys\": {"), std::string::npos) << Out();
   }
   Config("TxDelay = 5\n");
-  EXPECT_EQ(pergolt_web_set_key("NoSuchKey"), 64);
+  EXPECT_EQ(pergolt_web_set_key("NoSuchKey", 0), 64);
   EXPECT_EQ(ReadFile(dir_.File("config.cfg")), "TxDelay = 5\n");
   EXPECT_NE(Err().find("NoSuchKey"), std::string::npos);
 }
 
-TEST_F(WebApiTest, CheckGivesTheCommandsDiagnosticsOnTheirLines) {
-  Config("// hi\nTxDelay = 300\nDigipeaterCallsign = AB1CD-20\nFoo = 1\n");
-  int status = pergolt_web_check();
-  std::string json = Out();
-  auto tool =
-      testsupport::Run(testsupport::BinDir() + "/pergolt-tool", {"check", dir_.File("config.cfg")});
-  EXPECT_EQ(status, tool.exit_status);
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(json.find("{\"line\": 2, \"severity\": \"warning\", \"message\": \"'300' is outside 0 "
-                      "to 255: pergolt stores 44\", \"key\": \"TxDelay\", \"stored\": \"2c\", "
-                      "\"image_bits\": \"00\"}"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("{\"line\": 4, \"severity\": \"warning\", \"message\": \"unknown key 'Foo'"),
-            std::string::npos)
-      << json;
-  // Every diagnostic line of the command is in the JSON, and nothing else.
-  std::size_t lines = 0, objects = 0;
-  for (char c : tool.out) lines += c == '\n';
-  for (std::size_t at = json.find("{\"line\""); at != std::string::npos;
-       at = json.find("{\"line\"", at + 1)) {
-    ++objects;
+TEST_F(WebApiTest, TheStateHoldsChecksRecordsOfTheSameBytes) {
+  for (const char* config :
+       {"// hi\nTxDelay = 300\nDigipeaterCallsign = AB1CD-20\nFoo = 1\n",
+        "InfoText = ab\rcd\r\nTxDelay = 1\r\n\r\nRetry = 2\r", "x\x1A\nTxDelay = 1\n"}) {
+    std::string state = State(config);
+    WriteFile(dir_.File("same.cfg"), config);
+    auto tool =
+        testsupport::Run(testsupport::ToolProgram(), {"check", "--json", dir_.File("same.cfg")});
+    EXPECT_EQ(Records(state), Records(tool.out)) << testsupport::Escaped(config);
+    EXPECT_FALSE(Records(tool.out).empty());
+    EXPECT_NE(state.find("\"check\": {\"status\": " + std::to_string(tool.exit_status)),
+              std::string::npos);
   }
-  EXPECT_EQ(objects, lines) << tool.out << json;
-  EXPECT_NE(json.find("{\"line\": 0, \"severity\": \"note\", \"message\": \"SysopPassword is "
-                      "not set"),
+}
+
+TEST_F(WebApiTest, EachKeySaysItsLineAndWhetherPergoltStoresWhatTheLineSays) {
+  static const struct {
+    const char* config;
+    const char* key;
+    const char* expected;  // the start of the key's state
+  } cases[] = {
+      {"TxDelay = 300\n", "TxDelay",
+       "\"TxDelay\": {\"line\": 1, \"value\": \"300\", \"value_shown\": \"'300'\", \"stored\": "
+       "\"44\", \"stored_shown\": \"44\", \"differs\": true, \"changed\": true"},
+      {"TxDelay = 4o\n", "TxDelay", "\"TxDelay\": {\"line\": 1, \"value\": \"4o\""},
+      {"SlotTime = 70000\n", "SlotTime", "\"SlotTime\": {\"line\": 1, \"value\": \"70000\""},
+      {"TxDelay = 30\n", "TxDelay",
+       "\"TxDelay\": {\"line\": 1, \"value\": \"30\", \"value_shown\": \"'30'\", \"stored\": "
+       "\"30\", \"stored_shown\": \"30\", \"differs\": false, \"changed\": false"},
+      {"/* TxDelay = 1\n*/\nFoo = 2\ntxdelay = 3\nTxDelay = 4\n", "TxDelay",
+       "\"TxDelay\": {\"line\": 4, \"value\": \"3\""},
+      {"", "TxDelay", "\"TxDelay\": {\"line\": 0, \"value\": null"},
+      {"DigipeaterCallsign = ab1cd-16\n", "DigipeaterCallsign",
+       "\"DigipeaterCallsign\": {\"line\": 1, \"value\": \"ab1cd-16\", \"value_shown\": "
+       "\"'ab1cd-16'\", \"stored\": \"AB1CD-1\""},
+      // Upper case is how a callsign is stored: no difference.
+      {"DigipeaterCallsign = ab1cd-7\n", "DigipeaterCallsign",
+       "\"DigipeaterCallsign\": {\"line\": 1, \"value\": \"ab1cd-7\", \"value_shown\": "
+       "\"'ab1cd-7'\", \"stored\": \"AB1CD-7\", \"stored_shown\": \"AB1CD-7\", \"differs\": false"},
+      // An alias equal to the callsign is stored as it says.
+      {"DigipeaterCallsign = HILL\nDigipeaterAlias = HILL\n", "DigipeaterAlias",
+       "\"DigipeaterAlias\": {\"line\": 2, \"value\": \"HILL\", \"value_shown\": \"'HILL'\", "
+       "\"stored\": \"HILL\", \"stored_shown\": \"HILL\", \"differs\": false"},
+      {"InfoText = QRV /* 9k6\nTxDelay = 5\n", "InfoText",
+       "\"InfoText\": {\"line\": 1, \"value\": \"QRV \", \"value_shown\": \"'QRV '\", \"stored\": "
+       "\"QRV \", \"stored_shown\": \"\\\"QRV \\\"\", \"differs\": true"},
+      {"SysopPassword = s3cret\n", "SysopPassword",
+       "\"SysopPassword\": {\"line\": 1, \"value\": \"s3cret\", \"value_shown\": \"********\", "
+       "\"stored\": \"s3cret\", \"stored_shown\": \"********\""},
+      {"InfoText = Caf\xE9\n", "InfoText",
+       "\"InfoText\": {\"line\": 1, \"value\": \"Caf\\u00E9\", \"value_shown\": \"'Caf\\\\xE9'\", "
+       "\"stored\": \"Caf\\u00E9\", \"stored_shown\": \"\\\"Caf\\\\xE9\\\"\", \"differs\": false, "
+       "\"changed\": true, \"printable\": false"},
+  };
+  for (const auto& c : cases) {
+    std::string state = KeyState(State(c.config), c.key);
+    EXPECT_EQ(state.rfind(c.expected, 0), 0u) << testsupport::Escaped(c.config) << "\n" << state;
+  }
+  for (const char* differs : {"TxDelay = 4o\n", "SlotTime = 70000\n"}) {
+    std::string key = std::string(differs).substr(0, std::string(differs).find(' '));
+    EXPECT_NE(KeyState(State(differs), key).find("\"differs\": true"), std::string::npos)
+        << differs;
+  }
+  std::string path = KeyState(State("NorthPath = ab2cd-1, WIDE2-16,X\n"), "NorthPath");
+  EXPECT_NE(path.find("\"entries\": [{\"text\": \"ab2cd-1\", \"stored\": \"AB2CD-1\", \"exact\": "
+                      "true}, {\"text\": \"WIDE2-16\", \"stored\": \"WIDE2-1\", \"exact\": false}, "
+                      "{\"text\": \"X\", \"stored\": \"X\", \"exact\": true}]"),
             std::string::npos)
-      << json;
+      << path;
+}
+
+TEST_F(WebApiTest, ThePreviewIsDiffsAndMasksThePasswordUnlessRevealed) {
+  std::string masked = State("SysopPassword = s3cret\n");
+  EXPECT_EQ(masked.find("s3cret\\\""), std::string::npos);
+  EXPECT_NE(masked.find("\"text\": \"SysopPassword: ******** -> ********\\u000A"),
+            std::string::npos)
+      << masked;
+  std::string revealed = State("SysopPassword = s3cret\n", 1);
+  EXPECT_NE(revealed.find("SysopPassword: \\\"changeme\\\" -> \\\"s3cret\\\""), std::string::npos)
+      << revealed;
+  EXPECT_NE(revealed.find("\"changes\": 1, \"can_save\": true"), std::string::npos);
+}
+
+TEST_F(WebApiTest, MasksCoverTheValuesOfSecretLines) {
+  std::string config =
+      "TxDelay = 1\nSysopPassword =  s3 cret \r\n// SysopPassword = old\nsysoppassword\n";
+  std::string state = State(config);
+  std::size_t first = config.find("s3"), last = config.find("\r\n");
+  EXPECT_NE(
+      state.find("\"masks\": [[" + std::to_string(first) + ", " + std::to_string(last) + "]]"),
+      std::string::npos)
+      << state;
 }
 
 TEST_F(WebApiTest, ApplyMakesPergoltsBytesAndLeavesTheOpenedImage) {
   std::string config = "TxDelay = 99\nBeacon1Text = </textarea>\nNorthPath = AB2CD-1,X\n";
   Config(config);
   EXPECT_EQ(pergolt_web_apply("example-configured.img"), 0) << Err();
+  EXPECT_EQ(Out(), "{\"saved\": true}\n");
   WriteFile(dir_.File("by-pergolt.img"), ReadFile(kExample));
   WriteFile(dir_.File("by-pergolt.cfg"), config);
   testsupport::RunOptions in_dir;
   in_dir.working_dir = dir_.path();
-  auto run = testsupport::Run(testsupport::BinDir() + "/pergolt",
-                              {"by-pergolt.img", "by-pergolt.cfg"}, in_dir);
+  auto run =
+      testsupport::Run(testsupport::PergoltProgram(), {"by-pergolt.img", "by-pergolt.cfg"}, in_dir);
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(ReadFile(dir_.File("example-configured.img")), ReadFile(dir_.File("by-pergolt.img")));
-  EXPECT_EQ(ReadFile(dir_.File("example.img")), ReadFile(kExample));
+  EXPECT_EQ(ReadFile(Image("example-configured.img")), ReadFile(dir_.File("by-pergolt.img")));
+  EXPECT_EQ(ReadFile(Image("example.img")), ReadFile(kExample));
 
   EXPECT_EQ(pergolt_web_export("example-configured.img"), 0) << Err();
-  EXPECT_NE(Out().find("\nTxDelay = 99\n"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("\nBeacon1Text = </textarea>\n"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("\\u000ATxDelay = 99\\u000A"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("\\u000ABeacon1Text = </textarea>\\u000A"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("\"exact\": true, \"secrets\": [\"SysopPassword\"]}"), std::string::npos);
 }
 
 // A load file opens as the image it holds and is saved as a load file of
@@ -134,50 +242,43 @@ TEST_F(WebApiTest, OpensAndSavesLoadFilesInTheirOwnFormat) {
   std::string config = "TxDelay = 99\nInfoText = from the page\n";
   Config(config);
   ASSERT_EQ(pergolt_web_apply("site-configured.s19"), 0) << Err();
-  std::string saved = ReadFile(dir_.File("site-configured.s19"));
+  std::string saved = ReadFile(Image("site-configured.s19"));
   EXPECT_EQ(saved.substr(0, 2), "S0");
   EXPECT_EQ(saved.size(), opened.size());
   WriteFile(dir_.File("by-pergolt.cfg"), config);
-  auto run = testsupport::Run(testsupport::BinDir() + "/pergolt",
-                              {"by-pergolt.img", "by-pergolt.cfg"}, in_dir);
+  auto run =
+      testsupport::Run(testsupport::PergoltProgram(), {"by-pergolt.img", "by-pergolt.cfg"}, in_dir);
   EXPECT_EQ(run.exit_status, 0);
-  tool({"convert", "site-configured.s19", "saved.bin"});
+  tool({"convert", "image/site-configured.s19", "saved.bin"});
   EXPECT_EQ(ReadFile(dir_.File("saved.bin")), ReadFile(dir_.File("by-pergolt.img")));
   EXPECT_EQ(ReadFile(dir_.File("site.s19")), opened);
-}
-
-TEST_F(WebApiTest, KeyLinesAreTheLinesPergoltReads) {
-  Config("/* TxDelay = 1\n*/\nFoo = 2\ntxdelay = 3\nTxDelay = 4\n\nInfoText =\n");
-  EXPECT_EQ(pergolt_web_key_lines(), 0);
-  EXPECT_EQ(Out(), "{\n  \"TxDelay\": 4,\n  \"InfoText\": 7\n}\n");
-}
-
-TEST_F(WebApiTest, DiffMasksThePasswordUnlessAskedToReveal) {
-  Config("SysopPassword = s3cret\n");
-  EXPECT_EQ(pergolt_web_diff(0, 0), 1);
-  EXPECT_EQ(Out().find("s3cret"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("SysopPassword: ******** -> ********"), std::string::npos) << Out();
-  EXPECT_EQ(pergolt_web_diff(1, 1), 1);
-  EXPECT_NE(Out().find("\"new\": \"s3cret\""), std::string::npos) << Out();
 }
 
 TEST_F(WebApiTest, ApplyStopsAsPergoltDoesOnAPathWithoutACallsign) {
   Config("NorthPath = ,,\n");
   EXPECT_EQ(pergolt_web_apply("out.img"), 3) << Err();
-  EXPECT_EQ(ReadFile(dir_.File("out.img")), ReadFile(kExample));
-  EXPECT_EQ(pergolt_web_diff(0, 0), 2);
+  EXPECT_EQ(Out(), "{\"saved\": false}\n");
+  EXPECT_EQ(ReadFile(Image("out.img")), ReadFile(kExample));
+  std::string state = State("NorthPath = ,,\n");
+  EXPECT_NE(state.find("\"can_save\": false, \"why_not\": \"pergolt would stop at NorthPath and "
+                       "write nothing.\\u000A"),
+            std::string::npos)
+      << state;
 }
 
 TEST_F(WebApiTest, OnlyPlainNamesAreWritten) {
   Config("TxDelay = 1\n");
-  for (const char* name : {"", ".", "..", "../x.img", "a/b.img", "a\\b.img", "example.img",
-                           "config.cfg", "stdout", "upload", "value"}) {
+  for (const char* name : {"", ".", "..", "../x.img", "a/b.img", "a\\b.img", "example.img"}) {
     EXPECT_EQ(pergolt_web_apply(name), 64) << name;
     EXPECT_EQ(pergolt_web_export(name), 64) << name;
   }
-  EXPECT_EQ(ReadFile(dir_.File("example.img")), ReadFile(kExample));
-  EXPECT_FALSE(testsupport::FileExists(dir_.path() + "/../x.img"));
-  EXPECT_EQ(pergolt_web_apply("-x.img"), 0) << Err();
+  EXPECT_EQ(ReadFile(Image("example.img")), ReadFile(kExample));
+  EXPECT_FALSE(testsupport::FileExists(dir_.File("x.img")));
+  // The page's own files live elsewhere: their names are anyone's.
+  for (const char* name : {"-x.img", "config.cfg", "stdout", "upload", "value"}) {
+    EXPECT_EQ(pergolt_web_apply(name), 0) << name << Err();
+    EXPECT_EQ(ReadFile(dir_.File("config.cfg")), "TxDelay = 1\n");
+  }
 }
 
 TEST_F(WebApiTest, OpenShowsTheImageUnderItsOwnName) {
@@ -185,12 +286,17 @@ TEST_F(WebApiTest, OpenShowsTheImageUnderItsOwnName) {
   EXPECT_EQ(Out().rfind("{\"image\": \"my.img\", \"length\": 2048, \"fields\": [", 0), 0u) << Out();
   // The page masks the password itself, so it needs the value.
   EXPECT_EQ(Out().find("********"), std::string::npos) << Out();
-  EXPECT_FALSE(testsupport::FileExists(dir_.File("example.img")));
+  EXPECT_FALSE(testsupport::FileExists(Image("example.img")));
   EXPECT_EQ(Open("notes.txt", "not an image"), 2);
   EXPECT_EQ(Err(),
             "pergolt-tool: error: notes.txt is not a TALVEN 1.9 image: bytes 59 to 66 do "
             "not hold \"TALVEN19\"\n");
-  for (const char* name : {"config.cfg", "a/b", ""}) {
+  const std::string long_name = std::string(240, 'n') + ".img";
+  for (const char* name : {"config.cfg", "upload", long_name.c_str()}) {
+    EXPECT_EQ(Open(name, ReadFile(kExample)), 0) << name;
+    EXPECT_NE(Out().find(std::string("\"image\": \"") + name + "\""), std::string::npos) << name;
+  }
+  for (const char* name : {"a/b", ""}) {
     EXPECT_EQ(Open(name, ReadFile(kExample)), 0) << name;
     EXPECT_NE(Out().find("\"image\": \"image.img\""), std::string::npos) << name;
   }
@@ -206,20 +312,25 @@ TEST_F(WebApiTest, FieldsListAll51Fields) {
   }
   EXPECT_EQ(keys, 51u);
   EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"kind\": \"text\", \"limits\": \"up to 80 "
-                        "characters\", \"secret\": false}"),
+                        "bytes\", \"secret\": false"),
             std::string::npos);
   EXPECT_NE(fields.find("{\"key\": \"Beacon1Text\", \"kind\": \"text\", \"limits\": \"up to 70 "
-                        "characters\", \"secret\": false}"),
+                        "bytes\", \"secret\": false"),
             std::string::npos);
   // The page names the firmware, masks and shows empty values in the core's words.
   EXPECT_EQ(fields.rfind("{\"firmware\": \"TALVEN 1.9\", \"masked\": \"********\", \"empty\": "
-                         "\"(empty)\", \"fields\": [",
+                         "\"(empty)\", \"max_config_bytes\": 67108864",
                          0),
             0u);
   EXPECT_NE(fields.find("{\"key\": \"SysopPassword\", \"kind\": \"text\", \"limits\": \"up to 80 "
-                        "characters\", \"secret\": true}"),
+                        "bytes\", \"secret\": true"),
             std::string::npos);
   EXPECT_EQ(fields.find("\"secret\": true"), fields.rfind("\"secret\": true"));
+  // What the controls take.
+  EXPECT_NE(fields.find("\"min\": 0, \"max\": 255}"), std::string::npos);
+  EXPECT_NE(fields.find("\"min\": 0, \"max\": 65535}"), std::string::npos);
+  EXPECT_NE(fields.find("\"entries\": 8}"), std::string::npos);
+  EXPECT_NE(fields.find("\"bytes\": 70}"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#include "web/page_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "ascii/ascii.h"
+#include "callsign/path_list.h"
+#include "merge/merge.h"
+#include "pergolt_tool/check.h"
+#include "pergolt_tool/check_report.h"
+#include "pergolt_tool/export.h"
+#include "pergolt_tool/render.h"
+#include "textconfig/encoding.h"
+#include "textconfig/reader.h"
+#include "textconfig/walk.h"
+
+namespace web {
+namespace {
+
+using pergolt_tool::JsonString;
+
+textconfig::Source SourceOf(const std::string& text) {
+  return textconfig::Source::Memory(text.data(), text.size());
+}
+
+// The line that decides `f` in `text`, as the merge's lookup finds it; 0
+// where none does. A lookup alone finds the same line as the merge's.
+std::uint32_t DecidingLine(const std::string& text, const image::Field& f) {
+  textconfig::LookupTrace trace;
+  std::vector<char> value(f.lookup_size + 1u);
+  textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size, SourceOf(text), &trace);
+  return trace.line_number;
+}
+
+// Where physical line `number` (from 1) begins and ends, its line end left
+// out; npos when the text has fewer lines.
+std::pair<std::size_t, std::size_t> LineAt(const std::string& text, std::uint32_t number) {
+  std::size_t start = 0;
+  for (std::uint32_t n = 1; n < number; ++n) {
+    start = text.find('\n', start);
+    if (start == std::string::npos) return {start, start};
+    ++start;
+  }
+  std::size_t end = text.find('\n', start);
+  if (end == std::string::npos) end = text.size();
+  if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
+  return {start, end};
+}
+
+// The line end that the text's first line has, a line feed where it has
+// none.
+std::string LineEndOf(const std::string& text) {
+  std::size_t feed = text.find('\n');
+  return feed != std::string::npos && feed > 0 && text[feed - 1] == '\r' ? "\r\n" : "\n";
+}
+
+}  // namespace
+
+std::string WithKey(const std::string& text, const image::Field& f, const std::string& value) {
+  const std::string line = pergolt_tool::KeyLine(f, value);
+  const std::string end = LineEndOf(text);
+  std::uint32_t decides = DecidingLine(text, f);
+  if (decides != 0) {
+    auto [start, stop] = LineAt(text, decides);
+    if (start != std::string::npos) {
+      std::string edited = text.substr(0, start) + line + text.substr(stop);
+      if (DecidingLine(edited, f) == decides) return edited;
+    }
+  }
+  bool ended = text.empty() || text.back() == '\n';
+  std::string appended = text + (ended ? "" : end) + line + end;
+  auto lines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
+  if (DecidingLine(appended, f) == lines + (ended ? 1 : 2)) return appended;
+  // The first line is read first, and no comment is open before it.
+  auto mark = textconfig::MarkSizeOf(
+      textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+  return text.substr(0, mark) + line + end + text.substr(mark);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> SecretValues(const std::string& text) {
+  struct Finder : textconfig::LineVisitor {
+    explicit Finder(const std::string& t) : text(t) {}
+    void Visit(const textconfig::WalkedLine& l) override {
+      if (l.continued || l.shape.kind != textconfig::LineKind::kKey) return;
+      for (const image::Field& f : image::kFields) {
+        if (!f.secret || !textconfig::MatchName(l.shape.text, f.key, l.shape.head_end)) continue;
+        auto [start, stop] = LineAt(text, l.number);
+        std::size_t at = start + static_cast<std::size_t>(l.shape.text - l.line);
+        at = std::min(stop, at + std::strlen(f.key));
+        while (at < stop && ascii::IsBlank(text[at])) ++at;
+        if (at < stop && text[at] == '=') ++at;
+        while (at < stop && ascii::IsBlank(text[at])) ++at;
+        if (at < stop) found.emplace_back(at, stop);
+      }
+    }
+    const std::string& text;
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+  } finder(text);
+  textconfig::WalkLines(SourceOf(text), finder);
+  return finder.found;
+}
+
+namespace {
+
+// What the merge did with each key of the opened image.
+struct Merged : merge::MergeObserver {
+  struct Key {
+    bool seen = false;
+    int result = textconfig::kNoValue;
+    std::uint32_t line = 0;
+    std::string value;
+    bool changed = false;
+  };
+  void OnKey(const merge::KeyReport& r) override {
+    Key& k = keys[image::IndexOf(*r.field)];
+    k.seen = true;
+    k.result = r.lookup_result;
+    k.line = r.line_number;
+    k.value = r.value;
+    k.changed = std::memcmp(r.before, r.after, r.field->width) != 0;
+    if (r.stops_merge) stopped_at = r.field;
+  }
+  Key keys[image::kFieldCount];
+  const image::Field* stopped_at = nullptr;
+};
+
+// Check's records, kept for the keys they are about.
+struct Findings : pergolt_tool::DiagnosticSink {
+  void Report(const pergolt_tool::Diagnostic& d) override {
+    json += (count++ == 0 ? "\n    " : ",\n    ") + pergolt_tool::JsonRecord(d);
+    worst = std::max(worst, d.severity);
+    if (d.field != nullptr && d.line != 0 && d.severity != pergolt_tool::Severity::kNote) {
+      warned.emplace_back(d.field, d.line);
+    }
+  }
+  // Warnings about the line that decides `f`; what pergolt then stores is
+  // not what the line says.
+  std::size_t WarningsAt(const image::Field& f, std::uint32_t line) const {
+    return static_cast<std::size_t>(std::count(warned.begin(), warned.end(), std::pair(&f, line)));
+  }
+  std::string json;
+  std::size_t count = 0;
+  pergolt_tool::Severity worst = pergolt_tool::Severity::kNote;
+  std::vector<std::pair<const image::Field*, std::uint32_t>> warned;
+};
+
+bool Printable(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// A path's entries as the codec divides the value, each with what pergolt
+// stores for it.
+std::string EntriesJson(const std::string& value, const image::Field& f,
+                        const image::ConfigBlock& after) {
+  callsign::PathList list;
+  std::memcpy(&list, after.bytes + f.offset, sizeof list);
+  std::string json = "[";
+  const char* cursor = value.c_str();
+  callsign::PathField field;
+  for (std::size_t i = 0; i < callsign::kPathEntries && callsign::NextPathField(cursor, field);
+       ++i) {
+    std::string text(field.text, field.end);
+    char stored[callsign::kCallsignTextSize];
+    list.entries[i].Format(stored, true);
+    bool exact = text.size() == std::strlen(stored) &&
+                 std::equal(text.begin(), text.end(), stored,
+                            [](char a, char b) { return ascii::EqualIgnoringCase(a, b); });
+    json += std::string(i == 0 ? "" : ", ") + "{\"text\": " + JsonString(text) +
+            ", \"stored\": " + JsonString(stored) + ", \"exact\": " + (exact ? "true" : "false") +
+            "}";
+  }
+  return json + "]";
+}
+
+}  // namespace
+
+std::string StateJson(const std::string& config, const image::ConfigBlock& image,
+                      const PreviewText& preview, bool reveal_secrets) {
+  Findings findings;
+  pergolt_tool::CheckConfiguration(config, reveal_secrets, findings);
+  Merged merged;
+  image::ConfigBlock after = image;
+  bool stopped = merge::MergeConfiguration(SourceOf(config), after, nullptr, &merged) != 0;
+  // A run that stops writes nothing: every field keeps what the image holds.
+  if (stopped) after = image;
+  bool equal_names = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
+
+  std::size_t changes = 0;
+  std::string keys;
+  for (const image::Field& f : image::kFields) {
+    Merged::Key k = merged.keys[image::IndexOf(f)];
+    if (!k.seen) {  // after the key that stopped the merge: looked up alone
+      std::vector<char> value(f.lookup_size + 1u);
+      textconfig::LookupTrace trace;
+      k.result = textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size,
+                                            SourceOf(config), &trace);
+      k.line = trace.line_number;
+      k.value = value.data();
+    }
+    bool masked = f.secret && !reveal_secrets;
+    bool has_value = k.result != textconfig::kNoValue;
+    // The alias equal to the callsign is a warning of its own: the alias is
+    // stored as its line says.
+    std::size_t expected = &f == &image::kFields[image::kAliasField] && equal_names ? 1 : 0;
+    bool differs = has_value && findings.WarningsAt(f, k.line) > expected;
+    bool changed = !stopped && k.changed;
+    changes += changed ? 1 : 0;
+    std::string stored = pergolt_tool::FieldValue(f, after);
+    keys += std::string(keys.empty() ? "\n    " : ",\n    ") + JsonString(f.key) +
+            ": {\"line\": " + std::to_string(k.line) +
+            ", \"value\": " + (has_value ? JsonString(k.value) : "null") + ", \"value_shown\": " +
+            JsonString(masked ? pergolt_tool::kMasked : pergolt_tool::Quoted(k.value)) +
+            ", \"stored\": " + JsonString(stored) +
+            ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, masked)) +
+            ", \"differs\": " + (differs ? "true" : "false") +
+            ", \"changed\": " + (changed ? "true" : "false") +
+            ", \"printable\": " + (Printable(stored) ? "true" : "false");
+    if (f.kind == image::FieldKind::kPath) {
+      keys += ", \"entries\": " + EntriesJson(has_value ? k.value : stored, f, after);
+    }
+    keys += "}";
+  }
+
+  std::string masks;
+  std::vector<std::pair<std::size_t, std::size_t>> secrets;
+  if (!reveal_secrets) secrets = SecretValues(config);
+  for (auto [first, last] : secrets) {
+    masks +=
+        (masks.empty() ? "[" : ", [") + std::to_string(first) + ", " + std::to_string(last) + "]";
+  }
+  int status = findings.count == 0 ? 0 : pergolt_tool::StatusFor(findings.worst);
+  std::string why_not;
+  if (stopped) {
+    why_not = std::string("pergolt would stop at ") + merged.stopped_at->key +
+              " and write nothing.\n" + preview.report;
+  }
+  return "{\"check\": {\"status\": " + std::to_string(status) + ", \"findings\": [" +
+         findings.json + "\n  ]},\n  \"preview\": {\"text\": " + JsonString(preview.listing) +
+         ", \"report\": " + JsonString(preview.report) +
+         ", \"changes\": " + std::to_string(changes) +
+         ", \"can_save\": " + (stopped ? "false" : "true") +
+         ", \"why_not\": " + JsonString(why_not) + "},\n  \"keys\": {" + keys +
+         "\n  },\n  \"masks\": [" + masks + "]}\n";
+}
+
+}  // namespace web

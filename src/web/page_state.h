@@ -1,0 +1,42 @@
+// What the page shows of a configuration after each edit, found in one
+// call: check's records, what the real merge stores in every field of the
+// opened image, and where the text holds secrets; and the edit of one key
+// that lands on the line pergolt reads.
+#ifndef PERGOLT_WEB_PAGE_STATE_H_
+#define PERGOLT_WEB_PAGE_STATE_H_
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image/config_block.h"
+#include "image/fields.h"
+
+namespace web {
+
+// `text` with `f` set to `value`, written as an export writes it: on the
+// line that decides the key, else at the end, else at the top (after a
+// byte order mark), whichever the reader then takes for the key; the top
+// when none does, where no comment can be open.
+std::string WithKey(const std::string& text, const image::Field& f, const std::string& value);
+
+// The byte ranges [first, last) of the values of secret keys' lines.
+std::vector<std::pair<std::size_t, std::size_t>> SecretValues(const std::string& text);
+
+// What diff says of the configuration, as its console shows it.
+struct PreviewText {
+  std::string listing;  // standard output
+  std::string report;   // the error stream
+};
+
+// The page's state as one JSON document: "check" (status and records, as
+// check --json has them), "preview", "keys" (for each field its deciding
+// line, the value that line gives, what pergolt stores, and whether that
+// differs from what the line says) and "masks".
+std::string StateJson(const std::string& config, const image::ConfigBlock& image,
+                      const PreviewText& preview, bool reveal_secrets);
+
+}  // namespace web
+
+#endif  // PERGOLT_WEB_PAGE_STATE_H_

@@ -1,0 +1,113 @@
+// The one caller of the compiled core: its functions, its file system and
+// the names of the files that the page and the core hand each other. What
+// goes in and out is bytes, held as "binary strings" (one character per
+// byte, of the byte's number), so that no byte is ever changed on the way.
+"use strict";
+
+const Bytes = {
+  fromArray(array) {
+    let text = "";
+    for (let i = 0; i < array.length; i += 8192) {
+      text += String.fromCharCode.apply(null, array.subarray(i, i + 8192));
+    }
+    return text;
+  },
+
+  toArray(text) {
+    const array = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) array[i] = text.charCodeAt(i);
+    return array;
+  },
+
+  // What the user typed, as the bytes the page writes for it: a character
+  // up to 0xFF is the byte of that number, any other its UTF-8 bytes.
+  fromTyped(text) {
+    if (!/[^\x00-\xff]/.test(text)) return text;
+    let out = "";
+    for (const c of text) {
+      out += c.codePointAt(0) < 0x100 ? c : Bytes.fromArray(new TextEncoder().encode(c));
+    }
+    return out;
+  },
+
+  // Messages are ASCII but for the file names in them, which are UTF-8.
+  utf8(text) {
+    return new TextDecoder().decode(Bytes.toArray(text));
+  },
+};
+
+const Core = (() => {
+  // The files the page and the core hand each other, and the folder of the
+  // image and its configured copies (see core_main.cpp).
+  const folder = "/web/";
+  const images = folder + "image/";
+  let module = null;
+
+  function read(path) {
+    try {
+      return Bytes.fromArray(module.FS.readFile(path));
+    } catch (e) {
+      return "";
+    }
+  }
+
+  // One call: its status, what it wrote to standard output (bytes) and its
+  // messages (text).
+  function call(name, types, values) {
+    const status = module.ccall(name, "number", types || [], values || []);
+    return { status, out: read(folder + "stdout"), err: Bytes.utf8(read(folder + "stderr")).trim() };
+  }
+
+  function write(name, bytes) {
+    module.FS.writeFile(folder + name, Bytes.toArray(bytes));
+  }
+
+  function reply(result) {
+    return result.out ? JSON.parse(result.out) : null;
+  }
+
+  return {
+    async start() {
+      module = await PergoltCore();
+      return reply(call("pergolt_web_fields"));
+    },
+
+    // Show's listing of the image, or null and why not.
+    open(name, bytes) {
+      write("upload", bytes);
+      const result = call("pergolt_web_open", ["string"], [name]);
+      return { listing: reply(result), message: result.err };
+    },
+
+    // Check, preview and the stored value of every key, for `config`.
+    update(config, reveal) {
+      write("config.cfg", config);
+      return reply(call("pergolt_web_state", ["number"], [reveal ? 1 : 0]));
+    },
+
+    // `config` with `key` set to `value` by the core, and the state of the
+    // result.
+    setKey(config, key, value, reveal) {
+      write("config.cfg", config);
+      write("value", value);
+      const state = reply(call("pergolt_web_set_key", ["string", "number"], [key, reveal ? 1 : 0]));
+      return { config: read(folder + "config.cfg"), state };
+    },
+
+    // pergolt's run on a copy of the opened image, called `name`: its bytes
+    // (null when pergolt wrote nothing) and what pergolt said.
+    apply(config, name) {
+      write("config.cfg", config);
+      const result = call("pergolt_web_apply", ["string"], [name]);
+      const done = reply(result);
+      return { image: done && done.saved ? read(images + name) : null, message: result.err };
+    },
+
+    // The export of the copy that apply made: its text, whether it brings
+    // every byte back, and what export said.
+    exportConfig(name) {
+      const result = call("pergolt_web_export", ["string"], [name]);
+      return { ...reply(result), message: result.err };
+    },
+  };
+})();

@@ -1,0 +1,503 @@
+// The page's elements: built from the core's field table, filled with what
+// the core said, every value set as text. The view decides nothing about a
+// value; it tells the controller what the user did.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+
+function element(tag, attributes, text) {
+  const e = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes || {})) e.setAttribute(name, value);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function setText(e, text) {
+  if (e.textContent !== text) e.textContent = text;
+}
+
+class View {
+  constructor(table, actions) {
+    this.table = table;
+    this.actions = actions;  // the controller's handlers, by name
+    this.rows = new Map();   // key -> the field's elements
+    this.reveal = false;
+    this.findingsShown = 200;
+    this.pane = new ConfigPane($("config-text"), $("gutter"), (bytes) => actions.paneEdited(bytes));
+    this.buildForm();
+    this.wire();
+  }
+
+  // One folding group for each of the table's groups, in the table's order.
+  buildForm() {
+    const holder = $("field-groups");
+    const groups = new Map();
+    for (const field of this.table.fields) {
+      if (!groups.has(field.group)) {
+        const details = element("details", { open: "", class: "group" });
+        details.append(element("summary", {}, field.group));
+        groups.set(field.group, details);
+        holder.append(details);
+      }
+      groups.get(field.group).append(this.buildRow(field));
+    }
+    this.groups = groups;
+  }
+
+  buildRow(field) {
+    const id = "field-" + field.key;
+    const row = element("div", { class: "field", "data-key": field.key });
+    const label = element("label", { for: id });
+    label.append(element("span", { class: "label" }, field.label),
+      " ", element("code", { class: "key" }, field.key));
+    const sentence = element("p", { class: "sentence", id: `${id}-sentence` }, field.sentence);
+    const entry = element("div", { class: "entry" });
+    const input = element("input", {
+      id, type: field.secret ? "password" : "text", autocomplete: "off", spellcheck: "false",
+      disabled: "", "aria-describedby":
+        `${id}-sentence ${id}-limits ${id}-current ${id}-flags ${id}-feedback`,
+    });
+    if (field.min !== undefined) {
+      input.setAttribute("inputmode", "numeric");
+      input.addEventListener("keydown", (e) => this.step(e, field, input));
+    }
+    entry.append(input);
+    if (field.secret) {
+      const reveal = element("button", {
+        type: "button", class: "secondary", id: "reveal-password", "aria-pressed": "false",
+        "aria-controls": id,
+      }, "Show");
+      reveal.addEventListener("click", () => this.actions.setReveal(!this.reveal));
+      entry.append(reveal);
+    }
+    const revert = element("button", {
+      type: "button", class: "secondary", id: `${id}-revert`, disabled: "",
+      "aria-label": `Revert ${field.label} to the image's value`,
+    }, "Revert");
+    revert.addEventListener("click", () => this.actions.revertField(field.key));
+    entry.append(revert);
+    const limits = element("p", { class: "limits", id: `${id}-limits` }, field.limits);
+    const count = element("span", { class: "count", id: `${id}-count` });
+    if (field.bytes !== undefined) limits.append(" ", count);
+    const current = element("p", { class: "current", id: `${id}-current` });
+    const flags = element("ul", { class: "flags", id: `${id}-flags` });
+    const feedback = element("div", { class: "feedback", id: `${id}-feedback` });
+    row.append(label, sentence, entry, limits);
+    const parts = { field, row, input, revert, count, current, flags, feedback, entries: null };
+    if (field.entries !== undefined) row.append(this.buildEntries(parts));
+    row.append(current, flags, feedback);
+    // A script's clear() of the box says "change" and no "input".
+    for (const event of ["input", "change"]) {
+      input.addEventListener(event, () => this.actions.fieldEdited(field.key, input.value));
+    }
+    this.rows.set(field.key, parts);
+    return row;
+  }
+
+  // A path as a list of its callsigns, each in a box of its own.
+  buildEntries(parts) {
+    const { field } = parts;
+    const holder = element("div", { class: "entries" });
+    const list = element("ol", { id: `field-${field.key}-entries`, "aria-label": `${field.label}: callsigns` });
+    const add = element("button", { type: "button", class: "secondary", tabindex: "-1", disabled: "" },
+      `Add a callsign to ${field.label}`);
+    add.addEventListener("click", () => {
+      const texts = this.entryTexts(parts);
+      texts.push("");
+      this.entriesEdited(parts, texts, texts.length - 1);
+    });
+    const keys = element("p", { class: "hint", id: `field-${field.key}-entries-keys` },
+      "Down arrow from the path goes to its callsigns; Alt with an arrow moves one, Enter adds one, Backspace in an empty one removes it.");
+    holder.append(list, add, keys);
+    parts.entries = { list, add, boxes: [] };
+    parts.input.addEventListener("keydown", (e) => {
+      if (e.key !== "ArrowDown" || e.altKey) return;
+      e.preventDefault();
+      if (parts.entries.boxes.length) parts.entries.boxes[0].input.focus();
+      else add.click();
+    });
+    return holder;
+  }
+
+  entryTexts(parts) {
+    return parts.entries.boxes.map((b) => b.input.value);
+  }
+
+  entriesEdited(parts, texts, focus) {
+    const value = texts.join(this.table.separator);
+    parts.input.value = value;
+    this.actions.fieldEdited(parts.field.key, value);
+    if (focus === undefined) return;
+    const box = parts.entries.boxes[focus];
+    (box ? box.input : parts.input).focus();
+  }
+
+  // The list is one stop of the tab key: the arrow keys go from the path's
+  // box into its callsigns and between them, with Alt they move one, Enter
+  // adds one after, Backspace in an empty one removes it.
+  renderEntries(parts, entries, enabled) {
+    const { list, add, boxes } = parts.entries;
+    const label = parts.field.label;
+    while (boxes.length > entries.length) boxes.pop().item.remove();
+    while (boxes.length < entries.length) {
+      const n = boxes.length;
+      const item = element("li");
+      const input = element("input", {
+        type: "text", autocomplete: "off", spellcheck: "false", tabindex: "-1",
+        id: `field-${parts.field.key}-entry-${n + 1}`, "aria-label": `${label}, callsign ${n + 1}`,
+        "aria-describedby": `field-${parts.field.key}-entries-keys`,
+      });
+      input.addEventListener("input", () => {
+        this.typingEntry = input;
+        this.entriesEdited(parts, this.entryTexts(parts));
+        this.typingEntry = null;
+      });
+      input.addEventListener("keydown", (e) => this.entryKey(e, parts, n));
+      const stored = element("span", { class: "stored" });
+      const button = (text, name, move) => {
+        const b = element("button", {
+          type: "button", class: "secondary", tabindex: "-1",
+          "aria-label": `${name} callsign ${n + 1} of ${label}`,
+        }, text);
+        b.addEventListener("click", () => this.moveEntry(parts, n, move));
+        return b;
+      };
+      const up = button("\u2191", "Move up", -1), down = button("\u2193", "Move down", 1);
+      const remove = button("\u2715", "Remove", 0);
+      item.append(input, up, down, remove, stored);
+      list.append(item);
+      boxes.push({ item, input, stored, up, down, remove });
+    }
+    entries.forEach((e, n) => {
+      const box = boxes[n];
+      if (this.typingEntry !== box.input) box.input.value = e.text;
+      setText(box.stored, e.exact ? "" : `pergolt stores ${e.stored}`);
+      box.input.setAttribute("aria-invalid", String(!e.exact));
+      box.input.disabled = !enabled;
+      box.up.disabled = !enabled || n === 0;
+      box.down.disabled = !enabled || n === entries.length - 1;
+      box.remove.disabled = !enabled;
+    });
+    add.disabled = !enabled || entries.length >= parts.field.entries;
+  }
+
+  // `move` -1 or 1 swaps the entry with a neighbour, 0 removes it.
+  moveEntry(parts, n, move) {
+    const texts = this.entryTexts(parts);
+    if (move === 0) texts.splice(n, 1);
+    else if (n + move >= 0 && n + move < texts.length) [texts[n], texts[n + move]] = [texts[n + move], texts[n]];
+    else return;
+    this.entriesEdited(parts, texts, move === 0 ? n - 1 : n + move);
+  }
+
+  entryKey(event, parts, n) {
+    const boxes = parts.entries.boxes;
+    const go = (to) => (to < 0 ? parts.input : boxes[to] ? boxes[to].input : null);
+    let target = null;
+    if (event.altKey && (event.key === "ArrowUp" || event.key === "ArrowDown")) {
+      this.moveEntry(parts, n, event.key === "ArrowUp" ? -1 : 1);
+    } else if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+      target = go(n + (event.key === "ArrowUp" ? -1 : 1));
+    } else if (event.key === "Enter" && boxes.length < parts.field.entries) {
+      const texts = this.entryTexts(parts);
+      texts.splice(n + 1, 0, "");
+      this.entriesEdited(parts, texts, n + 1);
+    } else if (event.key === "Backspace" && event.target.value === "") {
+      this.moveEntry(parts, n, 0);
+    } else {
+      return;
+    }
+    event.preventDefault();
+    if (target) target.focus();
+  }
+
+  // The arrow keys step a number within its range.
+  step(event, field, input) {
+    if (event.key !== "ArrowUp" && event.key !== "ArrowDown") return;
+    event.preventDefault();
+    const now = /^\d+$/.test(input.value.trim()) ? Number(input.value.trim()) : field.min;
+    const next = Math.min(field.max, Math.max(field.min, now + (event.key === "ArrowUp" ? 1 : -1)));
+    input.value = String(next);
+    this.actions.fieldEdited(field.key, input.value);
+  }
+
+  wire() {
+    const a = this.actions;
+    $("image-file").addEventListener("change", (e) => e.target.files[0] && a.openImage(e.target.files[0]));
+    $("config-file").addEventListener("change", (e) => e.target.files[0] && a.openConfig(e.target.files[0]));
+    const zone = $("drop-zone");
+    zone.addEventListener("dragover", (e) => { e.preventDefault(); zone.classList.add("dragging"); });
+    zone.addEventListener("dragleave", () => zone.classList.remove("dragging"));
+    zone.addEventListener("drop", (e) => {
+      e.preventDefault();
+      zone.classList.remove("dragging");
+      if (e.dataTransfer.files.length) a.openImage(e.dataTransfer.files[0]);
+    });
+    const editor = $("editor");
+    editor.addEventListener("dragover", (e) => { e.preventDefault(); editor.classList.add("dragging"); });
+    editor.addEventListener("dragleave", () => editor.classList.remove("dragging"));
+    editor.addEventListener("drop", (e) => {
+      e.preventDefault();
+      e.stopPropagation();
+      editor.classList.remove("dragging");
+      if (e.dataTransfer.files.length) a.openConfig(e.dataTransfer.files[0]);
+    });
+    // A file dropped beside the boxes must not make the browser leave the page.
+    window.addEventListener("dragover", (e) => e.preventDefault());
+    window.addEventListener("drop", (e) => e.preventDefault());
+    $("save-image").addEventListener("click", () => a.saveImage());
+    $("save-config").addEventListener("click", () => a.saveConfig());
+    $("export-config").addEventListener("click", () => a.exportAll());
+    $("undo").addEventListener("click", () => a.undo());
+    $("redo").addEventListener("click", () => a.redo());
+    $("revert-all").addEventListener("click", () => a.revertAll());
+    $("field-search").addEventListener("input", () => this.filter($("field-search").value));
+    document.addEventListener("keydown", (e) => {
+      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      const key = e.key.toLowerCase();
+      if (key === "z" && !e.shiftKey) { e.preventDefault(); a.undo(); }
+      if ((key === "z" && e.shiftKey) || key === "y") { e.preventDefault(); a.redo(); }
+    });
+    // The browser asks only after the user did something on the page; a page
+    // driven by a script alone has nothing of the user's to lose.
+    window.addEventListener("beforeunload", (e) => {
+      const active = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+      if (!active || !a.unsaved()) return;
+      e.preventDefault();
+      e.returnValue = "";
+    });
+  }
+
+  // Shows the fields whose key or label holds the words searched for.
+  filter(text) {
+    const words = text.toLowerCase().split(/\s+/).filter(Boolean);
+    let shown = 0;
+    for (const [group, details] of this.groups) {
+      let any = false;
+      for (const parts of this.rows.values()) {
+        if (parts.field.group !== group) continue;
+        const haystack = `${parts.field.key} ${parts.field.label}`.toLowerCase();
+        const match = words.every((w) => haystack.includes(w));
+        parts.row.hidden = !match;
+        if (match) { any = true; ++shown; }
+      }
+      details.hidden = !any;
+      if (any && words.length) details.open = true;
+    }
+    setText($("search-status"), words.length ? `${shown} of ${this.rows.size} fields` : "");
+  }
+
+  showMessage(holder, text, kind) {
+    holder.replaceChildren();
+    if (text) holder.append(element("span", { class: kind }, text));
+  }
+
+  setReveal(on) {
+    this.reveal = on;
+    const button = $("reveal-password");
+    button.setAttribute("aria-pressed", String(on));
+    button.textContent = on ? "Hide" : "Show";
+    for (const parts of this.rows.values()) {
+      if (parts.field.secret) parts.input.type = on ? "text" : "password";
+    }
+  }
+
+  // What the opened image holds: each field's value, and its oddities beside
+  // it and in one list.
+  showImage(name, length, listing, message) {
+    const lines = [`${name}: ${this.table.firmware} image, ${length} bytes`];
+    if (message) lines.push(message);
+    this.showMessage($("image-status"), lines.join("\n"), message ? "warning" : "note");
+    const odd = $("image-oddities");
+    odd.replaceChildren();
+    for (const entry of listing.fields) {
+      const parts = this.rows.get(entry.key);
+      parts.flags.replaceChildren(...entry.flags.map((f) => element("li", {}, `in the image: ${f}`)));
+      for (const flag of entry.flags) {
+        const item = element("li");
+        const link = element("button", { type: "button", class: "link" }, parts.field.label);
+        link.addEventListener("click", () => this.focusField(entry.key));
+        item.append(link, `: ${flag}`);
+        odd.append(item);
+      }
+    }
+    $("oddities").hidden = odd.children.length === 0;
+    setText($("oddities-title"), `What the image holds that no configuration writes (${odd.children.length})`);
+  }
+
+  refuseImage(message) {
+    this.showMessage($("image-status"), message, "error");
+    $("oddities").hidden = true;
+    for (const parts of this.rows.values()) {
+      parts.input.value = "";
+      parts.flags.replaceChildren();
+      parts.feedback.replaceChildren();
+      setText(parts.current, "");
+    }
+  }
+
+  focusField(key) {
+    const parts = this.rows.get(key);
+    parts.row.hidden = false;
+    parts.row.closest("details").open = true;
+    parts.input.focus();
+  }
+
+  // Everything the core said of the configuration, and each field beside
+  // what the image holds and what pergolt will store.
+  render(model) {
+    const { state, image, editing } = model;
+    this.renderFindings(state.check.findings);
+    this.pane.setMasks(state.masks);
+    const errors = [];
+    for (const parts of this.rows.values()) {
+      const key = parts.field.key;
+      const enabled = image !== null;
+      parts.input.disabled = !enabled;
+      if (!enabled) {
+        parts.revert.disabled = true;
+        if (parts.entries) this.renderEntries(parts, [], false);
+        continue;
+      }
+      const said = state.keys[key];
+      const held = image.values[key];
+      const value = said.value !== null ? said.value : said.stored;
+      if (editing !== key && document.activeElement !== parts.input) parts.input.value = value;
+      const typed = Bytes.fromTyped(parts.input.value);
+      setText(parts.current, `in the image: ${this.shown(parts.field, held.shown)}`);
+      parts.revert.disabled = !said.changed;
+      parts.row.classList.toggle("changed", said.changed);
+      if (parts.field.bytes !== undefined) {
+        setText(parts.count, `${typed.length} of ${parts.field.bytes} bytes`);
+        parts.count.classList.toggle("error", typed.length > parts.field.bytes);
+      }
+      if (parts.entries) this.renderEntries(parts, said.entries || [], true);
+      const problem = this.renderFeedback(parts, said, typed, state.check.findings);
+      parts.input.setAttribute("aria-invalid", String(problem !== null));
+      if (problem !== null) errors.push([parts, problem]);
+    }
+    this.renderErrors(errors);
+    this.renderPreview(state, image);
+    return errors.length;
+  }
+
+  shown(field, text) {
+    return field.secret && !this.reveal ? this.table.masked : text;
+  }
+
+  // The findings of the field's line, and where the field and the merge
+  // part: what the user typed is not what the line says, or pergolt stores
+  // something else than the line says. The second is the field's error.
+  renderFeedback(parts, said, typed, findings) {
+    const out = [];
+    let problem = null;
+    for (const d of findings) {
+      if (d.key !== parts.field.key || !d.line) continue;
+      out.push(element("p", { class: d.severity }, `line ${d.line}: ${d.message}`));
+    }
+    const stored = said.stored_shown;
+    if (said.value === null && typed !== said.stored) {
+      problem = `no line of the configuration sets it: pergolt stores: ${stored}`;
+    } else if (said.value !== null && typed !== said.value) {
+      problem = `the configuration says ${said.value_shown}: pergolt stores: ${stored}`;
+    } else if (said.differs) {
+      problem = `pergolt stores: ${stored}`;
+    }
+    if (problem !== null) {
+      out.push(element("p", { class: "error stored" }, problem));
+    } else if (said.value !== null && said.stored !== said.value) {
+      out.push(element("p", { class: "note stored" }, `pergolt stores: ${stored}`));
+    }
+    if (!said.printable) {
+      out.push(element("p", { class: "warning" },
+        `the firmware sends ${stored}: bytes outside printable ASCII, shown as \\xNN, look as the receiving terminal's character set has them`));
+    }
+    const same = out.length === parts.feedback.children.length &&
+      out.every((p, i) => p.outerHTML === parts.feedback.children[i].outerHTML);
+    if (!same) parts.feedback.replaceChildren(...out);
+    return problem;
+  }
+
+  renderErrors(errors) {
+    const list = $("error-list");
+    list.replaceChildren(...errors.map(([parts, problem]) => {
+      const item = element("li");
+      const link = element("button", { type: "button", class: "link" }, parts.field.label);
+      link.addEventListener("click", () => this.focusField(parts.field.key));
+      item.append(link, `: ${problem}`);
+      return item;
+    }));
+    $("error-summary").hidden = errors.length === 0;
+    setText($("error-title"), errors.length === 1 ? "1 field will not get what it shows"
+      : `${errors.length} fields will not get what they show`);
+  }
+
+  renderFindings(findings) {
+    const list = $("diagnostics");
+    const marks = new Map();
+    const rank = { note: 0, warning: 1, error: 2 };
+    for (const d of findings) {
+      if (d.line && (rank[d.severity] || 0) >= (rank[marks.get(d.line)] || 0)) marks.set(d.line, d.severity);
+    }
+    this.pane.setMarks(marks);
+    const items = findings.slice(0, this.findingsShown).map((d) => {
+      const item = element("li", { class: d.severity });
+      if (d.line) {
+        const line = element("button", { type: "button", class: "link" }, `line ${d.line}`);
+        line.addEventListener("click", () => this.pane.goToLine(d.line));
+        item.append(line);
+      } else {
+        item.append("the file");
+      }
+      item.append(`: ${d.severity}: `);
+      if (d.key) {
+        const field = element("button", { type: "button", class: "link", title: `Go to ${d.key}` }, d.message);
+        field.addEventListener("click", () => this.focusField(d.key));
+        item.append(field);
+      } else {
+        item.append(d.message);
+      }
+      return item;
+    });
+    if (!findings.length) items.push(element("li", { class: "note" }, "nothing to say"));
+    if (findings.length > this.findingsShown) {
+      const item = element("li", { class: "more" });
+      const more = element("button", { type: "button", class: "secondary" },
+        `Show all ${findings.length} findings`);
+      more.addEventListener("click", () => { this.findingsShown = Infinity; this.renderFindings(findings); });
+      item.append(`${findings.length - this.findingsShown} more. `, more);
+      items.push(item);
+    }
+    list.replaceChildren(...items);
+  }
+
+  renderPreview(state, image) {
+    const preview = state.preview;
+    setText($("preview"), image ? preview.text || "No field would change." : "");
+    setText($("preview-report"), image ? preview.report || "pergolt-tool diff reports nothing more." : "");
+    const changes = image ? preview.changes : 0;
+    setText($("change-count"), changes === 1 ? "1 change" : `${changes} changes`);
+  }
+
+  setSaving(on, why, kind) {
+    $("save-image").disabled = !on;
+    $("save-config").disabled = !on;
+    $("export-config").disabled = !on;
+    this.showMessage($("save-status"), why, kind || (on ? "note" : "warning"));
+  }
+
+  setHistory(canUndo, canRedo, canRevert) {
+    $("undo").disabled = !canUndo;
+    $("redo").disabled = !canRedo;
+    $("revert-all").disabled = !canRevert;
+  }
+
+  download(bytes, name) {
+    const url = URL.createObjectURL(new Blob([Bytes.toArray(bytes)], { type: "application/octet-stream" }));
+    const link = element("a", { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+}
