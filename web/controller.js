@@ -15,13 +15,15 @@ class Controller {
     this.at = 0;            // the one shown
     this.lastEdit = null;   // what the newest history entry was made by
     this.errors = 0;
+    this.later = null;      // a pending update, see paneEdited()
     this.view = new View(table, this.actions());
     this.update();
   }
 
   actions() {
     const names = ["openImage", "openConfig", "fieldEdited", "paneEdited", "setReveal", "revertField",
-      "revertAll", "undo", "redo", "saveImage", "saveConfig", "exportAll", "unsaved"];
+      "revertAll", "undo", "redo", "saveImage", "saveConfig", "exportAll", "unsaved", "refused",
+      "allFindings"];
     return Object.fromEntries(names.map((n) => [n, (...args) => this[n](...args)]));
   }
 
@@ -63,21 +65,37 @@ class Controller {
   // shows while the user types.
   fieldEdited(key, text, typed = true) {
     if (!this.image) return;
+    this.later = null;
     const done = Core.setKey(this.config, key, Bytes.fromTyped(text), this.reveal);
     this.edited(done.config, key);
-    this.view.pane.set(done.config, done.state.masks);
+    this.view.pane.set(done.config, done.state.masks, true);
     this.update(done.state, typed ? key : undefined);
   }
 
+  // Typing into a large text asks the core once the keys pause, so that
+  // each key stays quick; saving asks at once.
   paneEdited(bytes) {
-    if (bytes.length > this.table.max_config_bytes) {
-      this.view.pane.set(this.config, this.state.masks);
-      this.view.showMessage($("config-status"), this.tooLarge(bytes.length), "error");
-      return;
-    }
     this.view.showMessage($("config-status"), "", "note");
     this.edited(bytes, "pane");
+    clearTimeout(this.later);
+    if (this.view.pane.large()) this.later = setTimeout(() => this.settle(), 300);
+    else this.update();
+  }
+
+  settle() {
+    if (this.later === null) return;
+    clearTimeout(this.later);
+    this.later = null;
     this.update();
+  }
+
+  refused(length) {
+    this.view.showMessage($("config-status"), this.tooLarge(length), "error");
+  }
+
+  allFindings() {
+    const all = Core.check(this.config, this.reveal);
+    this.view.renderFindings(all, all.length, null);
   }
 
   tooLarge(length) {
@@ -178,6 +196,7 @@ class Controller {
   }
 
   saveImage() {
+    this.settle();
     if (this.errors && !window.confirm(
       `${this.errors === 1 ? "1 field stores" : `${this.errors} fields store`} something else than ` +
       "it shows (see the list above the fields). Save the image all the same?")) {
@@ -194,6 +213,7 @@ class Controller {
   // The configuration as it stands, every byte as it was opened, pasted or
   // typed.
   saveConfig() {
+    this.settle();
     const names = this.outputNames();
     this.view.download(this.config, names.config);
     this.saved = this.config;

@@ -85,6 +85,12 @@ const Core = (() => {
       return reply(call("pergolt_web_state", ["number"], [reveal ? 1 : 0]));
     },
 
+    // Every one of check's records, where update() gives the first few.
+    check(config, reveal) {
+      write("config.cfg", config);
+      return reply(call("pergolt_web_check", ["number"], [reveal ? 1 : 0])).diagnostics;
+    },
+
     // `config` with `key` set to `value` by the core, and the state of the
     // result.
     setKey(config, key, value, reveal) {

@@ -267,7 +267,8 @@ class FormTest(PageCase):
                          {f["key"]: [f["label"], f["group"], f["limits"]] for f in table["fields"]})
         self.assertEqual(len(shown), 51)
         groups = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "details.group > summary")]
-        self.assertEqual(groups, list(dict.fromkeys(f["group"] for f in table["fields"])))
+        self.assertEqual(groups, table["groups"])
+        self.assertEqual(set(groups), {f["group"] for f in table["fields"]})
 
     def test_search_folding_revert_undo_and_redo(self):
         self.open_image("example.img", example())

@@ -11,10 +11,14 @@
 "use strict";
 
 class ConfigPane {
-  constructor(box, gutter, onEdit) {
+  constructor(box, gutter, limit, onEdit, onRefused) {
     this.box = box;
     this.gutter = gutter;
+    this.limit = limit;         // the most bytes a configuration may have
     this.onEdit = onEdit;       // (bytes) after the user changed them
+    this.onRefused = onRefused; // (length) when they would be too many
+    this.refused = 0;
+    this.pending = null;        // a redraw of the box put off, see set()
     this.bytes = "";
     this.reported = "";         // the bytes last handed to onEdit or set from outside
     this.crlf = false;          // every line ends with CR LF: the box shows LF alone
@@ -27,7 +31,11 @@ class ConfigPane {
     Object.defineProperty(box, "value", {
       configurable: true,
       get() { return pane.bytes; },
-      set(text) { pane.show(Bytes.fromTyped(String(text)), [], true); },
+      set(text) {
+        const bytes = String(text).length > pane.limit ? null : Bytes.fromTyped(String(text));
+        if (bytes === null || bytes.length > pane.limit) pane.refused = String(text).length;
+        else pane.show(bytes, [], true);
+      },
     });
     this.numbers = document.createElement("div");
     gutter.append(this.numbers);
@@ -35,18 +43,42 @@ class ConfigPane {
     box.addEventListener("change", () => this.typed());
     box.addEventListener("paste", (e) => this.pasted(e));
     box.addEventListener("scroll", () => this.drawGutter());
+    box.addEventListener("focus", () => this.flush());
     new ResizeObserver(() => this.drawGutter()).observe(box);
   }
 
-  // New bytes from outside the box: a file, the core's edit, undo.
-  set(bytes, masks) {
-    this.show(bytes, masks, true);
+  // New bytes from outside the box: a file, the core's edit, undo. A large
+  // text is drawn again only once the edits pause (the box takes a long
+  // time over it), or as soon as the user turns to the box.
+  set(bytes, masks, later) {
     this.reported = bytes;
+    if (later && bytes.length > LARGE_TEXT) {
+      this.bytes = bytes;
+      this.masks = masks || [];
+      clearTimeout(this.pending);
+      this.pending = setTimeout(() => this.flush(), 500);
+      return;
+    }
+    clearTimeout(this.pending);
+    this.pending = null;
+    this.show(bytes, masks, true);
+  }
+
+  large() {
+    return this.bytes.length > LARGE_TEXT;
+  }
+
+  flush() {
+    if (this.pending === null) return;
+    clearTimeout(this.pending);
+    this.pending = null;
+    this.show(this.bytes, this.masks, true);
   }
 
   setMasks(masks) {
     if (JSON.stringify(masks) === JSON.stringify(this.masks)) return;
-    this.show(this.bytes, masks, false);
+    if (this.pending !== null) this.masks = masks;
+    else this.show(this.bytes, masks, false);
   }
 
   // `fresh` bytes decide anew how the box shows line ends; an edit keeps
@@ -97,6 +129,13 @@ class ConfigPane {
   }
 
   typed() {
+    if (this.refused) {
+      const length = this.refused;
+      this.refused = 0;
+      this.onRefused(length);
+      return;
+    }
+    this.flush();
     const now = this.native.get.call(this.box);
     if (now !== this.display) this.splice(now, this.box.selectionEnd);
     this.report();
@@ -167,6 +206,10 @@ class ConfigPane {
     const lineEnd = this.crlf ? "\r\n" : "\n";
     const bytes = Bytes.fromTyped(this.crlf ? text.replace(/\r\n/g, "\n") : text)
       .replace(/\n/g, lineEnd);
+    if (this.bytes.length - (to - from) + bytes.length > this.limit) {
+      this.onRefused(this.bytes.length - (to - from) + bytes.length);
+      return;
+    }
     this.replace(from, to, bytes, null, null);
     this.report();
   }
@@ -197,6 +240,7 @@ class ConfigPane {
 
   // Puts the caret on line `n`, the whole line selected, in view.
   goToLine(n) {
+    this.flush();
     let start = 0;
     for (let line = 1; line < n && start >= 0; ++line) {
       start = this.display.indexOf("\n", start);
@@ -212,6 +256,9 @@ class ConfigPane {
     this.drawGutter();
   }
 }
+
+// Bytes beyond which the box is not drawn again at every keystroke.
+const LARGE_TEXT = 1 << 18;
 
 // Every control byte but the tab and the line feed.
 const CONTROL_BYTES = /[\x00-\x08\x0b-\x1f\x7f]/g;

@@ -22,8 +22,8 @@ class View {
     this.actions = actions;  // the controller's handlers, by name
     this.rows = new Map();   // key -> the field's elements
     this.reveal = false;
-    this.findingsShown = 200;
-    this.pane = new ConfigPane($("config-text"), $("gutter"), (bytes) => actions.paneEdited(bytes));
+    this.pane = new ConfigPane($("config-text"), $("gutter"), table.max_config_bytes,
+      (bytes) => actions.paneEdited(bytes), (length) => actions.refused(length));
     this.buildForm();
     this.wire();
   }
@@ -32,15 +32,19 @@ class View {
   buildForm() {
     const holder = $("field-groups");
     const groups = new Map();
+    const names = this.table.groups || this.table.fields.map((f) => f.group);
+    for (const name of names) {
+      if (groups.has(name)) continue;
+      const details = element("details", { open: "", class: "group" });
+      details.append(element("summary", {}, name));
+      groups.set(name, details);
+      holder.append(details);
+    }
     for (const field of this.table.fields) {
-      if (!groups.has(field.group)) {
-        const details = element("details", { open: "", class: "group" });
-        details.append(element("summary", {}, field.group));
-        groups.set(field.group, details);
-        holder.append(details);
-      }
       groups.get(field.group).append(this.buildRow(field));
     }
+    // A group that no field is in stays out of sight.
+    for (const details of groups.values()) details.hidden = details.children.length === 1;
     this.groups = groups;
   }
 
@@ -50,7 +54,7 @@ class View {
     const label = element("label", { for: id });
     label.append(element("span", { class: "label" }, field.label),
       " ", element("code", { class: "key" }, field.key));
-    const sentence = element("p", { class: "sentence", id: `${id}-sentence` }, field.sentence);
+    const sentence = element("p", { class: "sentence", id: `${id}-sentence` }, field.about);
     const entry = element("div", { class: "entry" });
     const input = element("input", {
       id, type: field.secret ? "password" : "text", autocomplete: "off", spellcheck: "false",
@@ -317,7 +321,7 @@ class View {
         const item = element("li");
         const link = element("button", { type: "button", class: "link" }, parts.field.label);
         link.addEventListener("click", () => this.focusField(entry.key));
-        item.append(link, `: ${flag}`);
+        item.append(link, ` (${entry.key}): ${flag}`);
         odd.append(item);
       }
     }
@@ -347,7 +351,7 @@ class View {
   // what the image holds and what pergolt will store.
   render(model) {
     const { state, image, editing } = model;
-    this.renderFindings(state.check.findings);
+    this.renderFindings(state.check.findings, state.check.count, state.check.marks);
     this.pane.setMasks(state.masks);
     const errors = [];
     for (const parts of this.rows.values()) {
@@ -424,7 +428,7 @@ class View {
       const item = element("li");
       const link = element("button", { type: "button", class: "link" }, parts.field.label);
       link.addEventListener("click", () => this.focusField(parts.field.key));
-      item.append(link, `: ${problem}`);
+      item.append(link, ` (${parts.field.key}): ${problem}`);
       return item;
     }));
     $("error-summary").hidden = errors.length === 0;
@@ -432,15 +436,12 @@ class View {
       : `${errors.length} fields will not get what they show`);
   }
 
-  renderFindings(findings) {
+  // The first findings, and all of them when the user asks; every line's
+  // worst severity in the gutter.
+  renderFindings(findings, count, marks) {
     const list = $("diagnostics");
-    const marks = new Map();
-    const rank = { note: 0, warning: 1, error: 2 };
-    for (const d of findings) {
-      if (d.line && (rank[d.severity] || 0) >= (rank[marks.get(d.line)] || 0)) marks.set(d.line, d.severity);
-    }
-    this.pane.setMarks(marks);
-    const items = findings.slice(0, this.findingsShown).map((d) => {
+    if (marks) this.pane.setMarks(new Map(marks));
+    const items = findings.map((d) => {
       const item = element("li", { class: d.severity });
       if (d.line) {
         const line = element("button", { type: "button", class: "link" }, `line ${d.line}`);
@@ -459,13 +460,12 @@ class View {
       }
       return item;
     });
-    if (!findings.length) items.push(element("li", { class: "note" }, "nothing to say"));
-    if (findings.length > this.findingsShown) {
+    if (!count) items.push(element("li", { class: "note" }, "nothing to say"));
+    if (count > findings.length) {
       const item = element("li", { class: "more" });
-      const more = element("button", { type: "button", class: "secondary" },
-        `Show all ${findings.length} findings`);
-      more.addEventListener("click", () => { this.findingsShown = Infinity; this.renderFindings(findings); });
-      item.append(`${findings.length - this.findingsShown} more. `, more);
+      const more = element("button", { type: "button", class: "secondary" }, `Show all ${count}`);
+      more.addEventListener("click", () => this.actions.allFindings());
+      item.append(`${count - findings.length} more findings. `, more);
       items.push(item);
     }
     list.replaceChildren(...items);

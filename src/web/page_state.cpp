@@ -125,11 +125,22 @@ struct Merged : merge::MergeObserver {
   const image::Field* stopped_at = nullptr;
 };
 
-// Check's records, kept for the keys they are about.
+// The first of check's records, how many there are, the worst severity of
+// each line, and the keys the records are about.
 struct Findings : pergolt_tool::DiagnosticSink {
   void Report(const pergolt_tool::Diagnostic& d) override {
-    json += (count++ == 0 ? "\n    " : ",\n    ") + pergolt_tool::JsonRecord(d);
+    if (count < kShownFindings) {
+      json += (count == 0 ? "\n    " : ",\n    ") + pergolt_tool::JsonRecord(d);
+    }
+    ++count;
     worst = std::max(worst, d.severity);
+    if (d.line != 0) {
+      if (marks.empty() || marks.back().first != d.line) {
+        marks.emplace_back(d.line, d.severity);
+      } else {
+        marks.back().second = std::max(marks.back().second, d.severity);
+      }
+    }
     if (d.field != nullptr && d.line != 0 && d.severity != pergolt_tool::Severity::kNote) {
       warned.emplace_back(d.field, d.line);
     }
@@ -139,9 +150,18 @@ struct Findings : pergolt_tool::DiagnosticSink {
   std::size_t WarningsAt(const image::Field& f, std::uint32_t line) const {
     return static_cast<std::size_t>(std::count(warned.begin(), warned.end(), std::pair(&f, line)));
   }
+  std::string MarksJson() const {
+    std::string out;
+    for (auto [line, severity] : marks) {
+      out += (out.empty() ? "[" : ", [") + std::to_string(line) + ", \"" +
+             pergolt_tool::SeverityName(severity) + "\"]";
+    }
+    return out;
+  }
   std::string json;
   std::size_t count = 0;
   pergolt_tool::Severity worst = pergolt_tool::Severity::kNote;
+  std::vector<std::pair<std::uint32_t, pergolt_tool::Severity>> marks;
   std::vector<std::pair<const image::Field*, std::uint32_t>> warned;
 };
 
@@ -235,8 +255,10 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
     why_not = std::string("pergolt would stop at ") + merged.stopped_at->key +
               " and write nothing.\n" + preview.report;
   }
-  return "{\"check\": {\"status\": " + std::to_string(status) + ", \"findings\": [" +
-         findings.json + "\n  ]},\n  \"preview\": {\"text\": " + JsonString(preview.listing) +
+  return "{\"check\": {\"status\": " + std::to_string(status) +
+         ", \"count\": " + std::to_string(findings.count) + ", \"findings\": [" + findings.json +
+         "\n  ], \"marks\": [" + findings.MarksJson() +
+         "]},\n  \"preview\": {\"text\": " + JsonString(preview.listing) +
          ", \"report\": " + JsonString(preview.report) +
          ", \"changes\": " + std::to_string(changes) +
          ", \"can_save\": " + (stopped ? "false" : "true") +

@@ -30,8 +30,13 @@ struct PreviewText {
   std::string report;   // the error stream
 };
 
-// The page's state as one JSON document: "check" (status and records, as
-// check --json has them), "preview", "keys" (for each field its deciding
+// How many of check's records the state holds; a page shows no more at once,
+// and a file of many thousand findings stays quick to edit.
+inline constexpr std::size_t kShownFindings = 500;
+
+// The page's state as one JSON document: "check" (status, the number of
+// records, the first kShownFindings of them as check --json has them, and
+// the worst severity of each line that has any), "preview", "keys" (for each field its deciding
 // line, the value that line gives, what pergolt stores, and whether that
 // differs from what the line says) and "masks".
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,

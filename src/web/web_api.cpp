@@ -13,7 +13,9 @@
 #include "image/config_block.h"
 #include "image/fields.h"
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/key_list.h"
 #include "pergolt_tool/render.h"
 #include "platform/read_whole.h"
 #include "web/page_state.h"
@@ -67,20 +69,19 @@ class Capture {
   int saved_err_ = -1;
 };
 
-// Runs one pergolt-tool command by its entry in the command table, as the
-// program's own dispatch does; output goes wherever it points now.
-int RunCommand(const char* name, const std::vector<std::string>& words) {
-  const pergolt_tool::Command* command = pergolt_tool::FindCommand(name);
-  if (command == nullptr) return kUsageError;
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
+// Runs one pergolt-tool command on `files`, as its words on the command line
+// would; output goes wherever it points now. The command is named by its
+// function rather than looked up in the program's table, so that the page
+// holds only the commands it runs.
+using Command = int (*)(const pergolt_tool::Args&);
+enum Options { kNone = 0, kJson = 1, kReveal = 2 };
+
+int Run(Command command, std::vector<std::string> files, int options = kNone) {
   pergolt_tool::Args args;
-  bool help = false;
-  if (!pergolt_tool::ParseArgs(*command, static_cast<int>(argv.size()), argv.data(), args, help) ||
-      help) {
-    return kUsageError;
-  }
-  return command->run(args);
+  args.files = std::move(files);
+  args.json = (options & kJson) != 0;
+  args.reveal_secrets = (options & kReveal) != 0;
+  return command(args);
 }
 
 // Every file read here was written by the page or by a command of this call.
@@ -103,23 +104,6 @@ bool IsPlainName(const std::string& name) {
 }
 
 bool IsOutputName(const std::string& name) { return IsPlainName(name) && name != image_name; }
-
-std::string Limits(const image::Field& f) {
-  switch (f.kind) {
-    case image::FieldKind::kCallsign:
-      return "up to six characters, then optionally -SSID, an SSID of 0 to 15";
-    case image::FieldKind::kAlias:
-      return "up to six characters; an SSID is dropped";
-    case image::FieldKind::kPath:
-      return "up to eight callsigns, separated by commas";
-    case image::FieldKind::kNumber8:
-    case image::FieldKind::kNumber16:
-      return pergolt_tool::NumberRange(f);
-    case image::FieldKind::kText:
-      return "up to " + std::to_string(f.lookup_size) + " bytes";
-  }
-  return {};
-}
 
 // What the controls of a field take, beyond its text: a number's range, a
 // list's number of entries, a text's number of bytes.
@@ -156,10 +140,7 @@ int WriteState(const std::string& config, bool reveal) {
   if (!image_name.empty()) {
     {
       Capture capture;
-      std::vector<std::string> words;
-      if (reveal) words.push_back("--reveal-secrets");
-      words.insert(words.end(), {"--", image_name, At("config.cfg")});
-      RunCommand("diff", words);
+      Run(pergolt_tool::RunDiff, {image_name, At("config.cfg")}, reveal ? kReveal : kNone);
     }
     ReadWhole(At("stdout"), preview.listing);
     ReadWhole(At("stderr"), preview.report);
@@ -191,7 +172,7 @@ int pergolt_web_open(const char* name) {
     image_name.clear();
     return pergolt_tool::kCannotCreate;
   }
-  int status = RunCommand("show", {"--json", "--reveal-secrets", "--", image_name});
+  int status = Run(pergolt_tool::RunShow, {image_name}, kJson | kReveal);
   if (status != 0) image_name.clear();
   return status;
 }
@@ -200,19 +181,16 @@ int pergolt_web_fields() {
   Capture capture;
   std::printf(
       "{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"max_config_bytes\": %zu, "
-      "\"separator\": \",\", \"fields\": [",
+      "\"separator\": \",\", \"groups\": %s, \"fields\": [",
       pergolt_tool::JsonString(image::kFirmwareName).c_str(),
       pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
-      pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str(), pergolt_tool::kMaxConfigBytes);
+      pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str(), pergolt_tool::kMaxConfigBytes,
+      pergolt_tool::GroupsAsJson().c_str());
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
-    std::printf(
-        "%s\n  {\"key\": %s, \"kind\": \"%s\", \"limits\": %s, \"secret\": %s, "
-        "\"label\": %s, \"group\": %s, \"sentence\": \"\"%s}",
-        comma, pergolt_tool::JsonString(f.key).c_str(), image::FieldKindName(f.kind),
-        pergolt_tool::JsonString(Limits(f)).c_str(), f.secret ? "true" : "false",
-        pergolt_tool::JsonString(f.key).c_str(),
-        pergolt_tool::JsonString(image::FieldKindName(f.kind)).c_str(), ControlJson(f).c_str());
+    std::printf("%s\n  {\"key\": %s, \"secret\": %s, %s%s}", comma,
+                pergolt_tool::JsonString(f.key).c_str(), f.secret ? "true" : "false",
+                pergolt_tool::WordsAsJsonMembers(f).c_str(), ControlJson(f).c_str());
     comma = ",";
   }
   std::printf("\n]}\n");
@@ -226,6 +204,11 @@ int pergolt_web_state(int reveal) {
     if (!ReadConfig(config)) return pergolt_tool::kNoInput;
   }
   return WriteState(config, reveal != 0);
+}
+
+int pergolt_web_check(int reveal) {
+  Capture capture;
+  return Run(pergolt_tool::RunCheck, {At("config.cfg")}, kJson | (reveal != 0 ? kReveal : kNone));
 }
 
 int pergolt_web_set_key(const char* key, int reveal) {
@@ -261,7 +244,7 @@ int pergolt_web_apply(const char* name) {
       pergolt_tool::Error("cannot copy the image");
       return pergolt_tool::kCannotCreate;
     }
-    status = RunCommand("apply", {"--", name, At("config.cfg")});
+    status = Run(pergolt_tool::RunApply, {name, At("config.cfg")});
   }
   WriteWhole(At("stdout"), std::string("{\"saved\": ") + (status == 0 ? "true" : "false") + "}\n");
   return status;
@@ -275,7 +258,7 @@ int pergolt_web_export(const char* name) {
       pergolt_tool::Error("not a plain file name");
       return kUsageError;
     }
-    status = RunCommand("export", {"--", name});
+    status = Run(pergolt_tool::RunExport, {name});
   }
   std::string text;
   ReadWhole(At("stdout"), text);
@@ -283,7 +266,8 @@ int pergolt_web_export(const char* name) {
   if (status > 1) return status;
   std::string secrets;
   for (const image::Field& f : image::kFields) {
-    if (f.secret) secrets += (secrets.empty() ? "" : ", ") + pergolt_tool::JsonString(f.key);
+    if (f.secret)
+      secrets += (secrets.empty() ? "" : ", ") + pergolt_tool::JsonString(f.words.label);
   }
   WriteWhole(At("stdout"), "{\"text\": " + pergolt_tool::JsonString(text) +
                                ", \"exact\": " + (status == 0 ? "true" : "false") +

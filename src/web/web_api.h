@@ -29,6 +29,10 @@ PERGOLT_WEB_CALL int pergolt_web_open(const char* name);
 // opened image, secrets masked unless `reveal` is not 0 (see page_state.h).
 PERGOLT_WEB_CALL int pergolt_web_state(int reveal);
 
+// 'check config.cfg --json', with --reveal-secrets when `reveal` is not 0:
+// every record, where the state holds the first few.
+PERGOLT_WEB_CALL int pergolt_web_check(int reveal);
+
 // Sets `key` in "config.cfg" to the bytes that the page wrote to "value"
 // (see WithKey in page_state.h); then the state as pergolt_web_state gives
 // it. Status 64 for an unknown key.

@@ -221,7 +221,7 @@ TEST_F(WebApiTest, ApplyMakesPergoltsBytesAndLeavesTheOpenedImage) {
   EXPECT_EQ(pergolt_web_export("example-configured.img"), 0) << Err();
   EXPECT_NE(Out().find("\\u000ATxDelay = 99\\u000A"), std::string::npos) << Out();
   EXPECT_NE(Out().find("\\u000ABeacon1Text = </textarea>\\u000A"), std::string::npos) << Out();
-  EXPECT_NE(Out().find("\"exact\": true, \"secrets\": [\"SysopPassword\"]}"), std::string::npos);
+  EXPECT_NE(Out().find("\"exact\": true, \"secrets\": [\"Sysop password\"]}"), std::string::npos);
 }
 
 // A load file opens as the image it holds and is saved as a load file of
@@ -302,7 +302,7 @@ TEST_F(WebApiTest, OpenShowsTheImageUnderItsOwnName) {
   }
 }
 
-TEST_F(WebApiTest, FieldsListAll51Fields) {
+TEST_F(WebApiTest, FieldsListAll51FieldsWithTheWordsOfTheFieldTable) {
   EXPECT_EQ(pergolt_web_fields(), 0);
   std::string fields = Out();
   std::size_t keys = 0;
@@ -311,23 +311,22 @@ TEST_F(WebApiTest, FieldsListAll51Fields) {
     ++keys;
   }
   EXPECT_EQ(keys, 51u);
-  EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"kind\": \"text\", \"limits\": \"up to 80 "
-                        "bytes\", \"secret\": false"),
-            std::string::npos);
-  EXPECT_NE(fields.find("{\"key\": \"Beacon1Text\", \"kind\": \"text\", \"limits\": \"up to 70 "
-                        "bytes\", \"secret\": false"),
-            std::string::npos);
   // The page names the firmware, masks and shows empty values in the core's words.
   EXPECT_EQ(fields.rfind("{\"firmware\": \"TALVEN 1.9\", \"masked\": \"********\", \"empty\": "
-                         "\"(empty)\", \"max_config_bytes\": 67108864",
+                         "\"(empty)\", \"max_config_bytes\": 67108864, \"separator\": \",\", "
+                         "\"groups\": [\"Station\", ",
                          0),
-            0u);
-  EXPECT_NE(fields.find("{\"key\": \"SysopPassword\", \"kind\": \"text\", \"limits\": \"up to 80 "
-                        "bytes\", \"secret\": true"),
-            std::string::npos);
+            0u)
+      << fields;
+  EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"secret\": false, \"label\": \"Info text\", "
+                        "\"group\": \"Password and texts\", \"about\": "),
+            std::string::npos)
+      << fields;
+  EXPECT_NE(fields.find("\"limits\": \"up to 80 bytes\", \"bytes\": 80}"), std::string::npos);
+  EXPECT_NE(fields.find("{\"key\": \"SysopPassword\", \"secret\": true"), std::string::npos);
   EXPECT_EQ(fields.find("\"secret\": true"), fields.rfind("\"secret\": true"));
   // What the controls take.
-  EXPECT_NE(fields.find("\"min\": 0, \"max\": 255}"), std::string::npos);
+  EXPECT_NE(fields.find("\"limits\": \"0 to 255\", \"min\": 0, \"max\": 255}"), std::string::npos);
   EXPECT_NE(fields.find("\"min\": 0, \"max\": 65535}"), std::string::npos);
   EXPECT_NE(fields.find("\"entries\": 8}"), std::string::npos);
   EXPECT_NE(fields.find("\"bytes\": 70}"), std::string::npos);
