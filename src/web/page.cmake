@@ -69,10 +69,12 @@ endforeach()
 # reads no pipe or FIFO (each read asks for a position): a configuration
 # piped in, or a FIFO, is left to them as well.
 add_test(NAME node_pergolt_test COMMAND pergolt_test
-         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns:ConfigInputTest.PipeAppliesEveryKey:ConfigInputTest.FifoWithoutWriterHoldsNoLock)
+         --gtest_filter=-HostileTest.SpecialFilesAndNames:OneFileTest.ARunWaitsForTheRunThatHoldsTheImage:OneFileTest.ShowTellsTheLengthOfTheImageItWaitedFor:OneFileTest.ConcurrentRunsTakeTurns:OneFileTest.ConcurrentBackupsAreTheImageEachRunFound:ConfigInputTest.PipeAppliesEveryKey:ConfigInputTest.FifoWithoutWriterHoldsNoLock)
 # Node's raw file system reads no pipe (each read asks for a position), so
-# the pipe and FIFO cases are left to the native build too.
-add_test(NAME node_pergolt_tool_test COMMAND pergolt_tool_test --gtest_filter=-FilesTest.PipesAndFifos)
+# the pipe and FIFO cases are left to the native build too, with the cases of
+# the lock.
+add_test(NAME node_pergolt_tool_test COMMAND pergolt_tool_test
+         --gtest_filter=-FilesTest.PipesAndFifos:FilesTest.ImagesThatAreNoRegularFile:FilesTest.LocksHeldByOthers)
 # Load files too, where srec_cat judges them; the runs that take turns on
 # one file need locks.
 if(TARGET load_files_test)
