@@ -164,7 +164,7 @@ struct Walk : textconfig::LineVisitor {
             " characters: from character " + std::to_string(textconfig::kLineBufferSize) +
             " on it is read as a line of its own, " + becomes + ": " +
             (secret_line_ ? std::string(kMasked) : Quoted(shape.text)),
-        f);
+        secret_line_ ? nullptr : f);
   }
 
   void KeyLine(const textconfig::WalkedLine& l) {
@@ -183,7 +183,9 @@ struct Walk : textconfig::LineVisitor {
       if (!o.seen || o.line != l.number || reported_[IndexOf(f)] || !Belongs(shape, f)) continue;
       reported_[IndexOf(f)] = true;
       decided = decided || &f == key;
-      Decides(f, o, shape, l.number);
+      // What the rest of a password line sets is told without its value:
+      // the long-line warning names the key.
+      if (!(l.continued && secret_line_)) Decides(f, o, shape, l.number);
     }
     if (decided) return;
     const Observed& o = runs_.keys[IndexOf(*key)];

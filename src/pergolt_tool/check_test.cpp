@@ -613,6 +613,21 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
   EXPECT_EQ(r.out.find("secret"), std::string::npos) << r.out;
   r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
   EXPECT_NE(r.out.find("unknown key 'secretRest'"), std::string::npos) << r.out;
+
+  // A rest that sets a key: the key is named, the value neither quoted nor
+  // given as the bytes it stores.
+  WriteFile(dir_.File("c.cfg"),
+            WithTexts("SysopPassword = " + std::string(239, 'p') + "Frack = 4321x\n"));
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "c.cfg"}, options);
+  EXPECT_NE(r.out.find("a line that sets Frack: ********"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("4321"), std::string::npos) << r.out;
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "--json", "c.cfg"}, options);
+  EXPECT_EQ(r.out.find("4321"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("e110"), std::string::npos) << r.out;  // 4321, low byte first
+  r = testsupport::Run(testsupport::ToolProgram(), {"check", "--reveal-secrets", "c.cfg"}, options);
+  EXPECT_NE(r.out.find("'4321x' is not a plain decimal number: pergolt stores 4321"),
+            std::string::npos)
+      << r.out;
 }
 
 // A file saved with a byte-order mark reads as pergolt reads it, from behind
