@@ -300,9 +300,10 @@ void CheckConfiguration(const std::string& bytes, bool reveal_secrets, Diagnosti
                  {}});
     return;
   }
-  // pergolt reads a file that starts with a byte-order mark from behind it.
+  // The reader passes over the mark itself, as it does for pergolt; the
+  // walk's own scan of the lines starts behind it.
   auto text = std::string_view(bytes).substr(textconfig::MarkSizeOf(encoding));
-  auto source = textconfig::Source::Memory(text.data(), text.size());
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
   Runs runs(source);
   Walk walk(text, runs, reveal_secrets, sink);
   walk.Finish(textconfig::WalkLines(source, walk), encoding == textconfig::Encoding::kUtf8Bom);

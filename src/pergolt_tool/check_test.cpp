@@ -647,6 +647,8 @@ TEST_F(CheckTest, EncodingMarksAreNamed) {
        "c.cfg: error: the file is UTF-16: pergolt refuses it and writes nothing; save it as "
        "plain text (UTF-8 or ANSI)\n"},
       {std::string("\xFE\xFF\0T", 4), 2, "c.cfg: error: the file is UTF-16"},
+      // Only the first of two marks is skipped: the second starts the key.
+      {"\xEF\xBB\xBF\xEF\xBB\xBFTxDelay = 1\n", 1, "c.cfg:1: warning: unknown key '\\xEF"},
       // A mark elsewhere is no mark.
       {"TxDelay = 1\n\xEF\xBB\xBF"
        "Frack = 2\n",
