@@ -52,17 +52,7 @@ std::vector<Expected> WithTextNotes(const Expected& first) {
   return all;
 }
 
-// A program's output with the line ends of a Unix one: on Windows its
-// standard output writes CR LF.
-std::string WithLineFeeds(std::string out) {
-  std::size_t to = 0;
-  for (std::size_t from = 0; from < out.size(); ++from) {
-    if (out[from] == '\r' && from + 1 < out.size() && out[from + 1] == '\n') continue;
-    out[to++] = out[from];
-  }
-  out.resize(to);
-  return out;
-}
+using testsupport::WithLineFeeds;
 
 struct Collect : pergolt_tool::DiagnosticSink {
   void Report(const pergolt_tool::Diagnostic& d) override { records.push_back(d); }

@@ -19,10 +19,14 @@ using testsupport::WriteFile;
 
 class NetworkTest : public ::testing::Test {
  protected:
+  // What the tool printed, with the line ends of a Unix program.
   testsupport::RunResult Tool(const std::vector<std::string>& args) {
     testsupport::RunOptions options;
     options.working_dir = dir_->path();
-    return testsupport::Run(testsupport::ToolProgram(), args, options);
+    auto r = testsupport::Run(testsupport::ToolProgram(), args, options);
+    r.out = testsupport::WithLineFeeds(r.out);
+    r.err = testsupport::WithLineFeeds(r.err);
+    return r;
   }
   int Pergolt(const std::string& image, const std::string& config) {
     testsupport::RunOptions options;

@@ -37,7 +37,8 @@ std::string Quoted(const std::string& cell) {
 class TableTest : public NetworkTest {};
 
 TEST_F(TableTest, ATableBuildsWhatItsSiteFilesBuild) {
-  const int tables = testsupport::CountFromEnvironment("PERGOLT_TABLES", PERGOLT_NETWORKS_TO_TRY);
+  // Enough tables that every byte value turns up in their cells.
+  const int tables = testsupport::CountFromEnvironment("PERGOLT_TABLES", 40);
   std::set<unsigned char> bytes_seen;
   unsigned char next_byte = 0;  // every value in turn
   int built = 0, refused = 0;

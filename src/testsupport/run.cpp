@@ -13,4 +13,14 @@ std::string PergoltProgram() { return BinDir() + "/pergolt"; }
 
 std::string ToolProgram() { return BinDir() + "/pergolt-tool"; }
 
+std::string WithLineFeeds(std::string out) {
+  std::size_t to = 0;
+  for (std::size_t from = 0; from < out.size(); ++from) {
+    if (out[from] == '\r' && from + 1 < out.size() && out[from + 1] == '\n') continue;
+    out[to++] = out[from];
+  }
+  out.resize(to);
+  return out;
+}
+
 }  // namespace testsupport

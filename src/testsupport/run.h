@@ -35,6 +35,10 @@ std::string BinDir();
 std::string PergoltProgram();
 std::string ToolProgram();
 
+// A program's output with the line ends of a Unix one: on Windows its
+// standard output writes CR LF.
+std::string WithLineFeeds(std::string out);
+
 bool RunningAsRoot();
 // The uid/gid of an ordinary user for cases that root would get past.
 constexpr int kNobody = 65534;

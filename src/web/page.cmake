@@ -84,6 +84,13 @@ if(TARGET load_files_test)
 endif()
 set_tests_properties(node_pergolt_test node_pergolt_tool_test PROPERTIES
   ENVIRONMENT PERGOLT_BIN_DIR=${node_bin})
+# Networks built, tabled and compared, against pergolt run under node too;
+# fewer of them, each program being slow to start there.
+if(TARGET network_test)
+  add_test(NAME node_network_test COMMAND network_test)
+  set_tests_properties(node_network_test PROPERTIES
+    ENVIRONMENT "PERGOLT_BIN_DIR=${node_bin};PERGOLT_NETWORKS=6")
+endif()
 
 # The page in headless Chromium against the native programs.
 find_program(PERGOLT_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
