@@ -41,16 +41,6 @@ bool OpenCurrent(const std::string& name, image::ImageFile& file) {
   return false;
 }
 
-// Writes `bytes` to a new file at `name`: over what stands there with
-// `replace`, else refusing any entry there with EEXIST.
-platform::Status WriteNew(const std::string& name, const std::string& bytes, bool replace) {
-  platform::NewFile file;
-  platform::Status status = file.Create(name.c_str());
-  if (status.ok()) status = file.Write(bytes.data(), bytes.size());
-  if (status.ok()) status = file.Commit(replace);
-  return status;
-}
-
 }  // namespace
 
 bool TakenAsLoadFile(const std::string& name) {
@@ -99,11 +89,17 @@ bool LockedLoadFile::Store(const image::ConfigBlock& block) {
                         image::kBlockSize);
   if (rewritten == loaded_.text) return true;
   if (!StillNamed(name_, file_)) return false;
+  // The new file takes the old one's place and its permissions.
+  platform::NewFile out;
+  platform::Status status = out.Create(name_.c_str());
+  if (status.ok()) status = out.TakeModeOf(file_.fd());
+  if (status.ok()) status = out.Write(rewritten.data(), rewritten.size());
   // Where an open file cannot be replaced, the lock goes just before the
   // rename; a run that takes it then finds the name on another file, and
   // opens the image again or, past its read, writes nothing.
   if (!platform::ReplacesOpenFiles()) file_.Close();
-  return WriteNew(name_, rewritten, true).ok();
+  if (status.ok()) status = out.Commit(true);
+  return status.ok();
 }
 
 int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer) {

@@ -427,6 +427,15 @@ TEST_F(LoadFilesTest, ApplyWritesNothingWhenTheRunFails) {
   EXPECT_EQ(ReadFile(Path("my.hex")), good);
   EXPECT_EQ(ReadFile(Path("bad.hex")), bad);
 
+  // The new file keeps the old one's permissions.
+  chmod(Path("my.hex").c_str(), 0640);
+  auto kept = Tool({"apply", "-q", "my.hex", "my.cfg"});
+  EXPECT_EQ(kept.exit_status, 0) << kept.err;
+  struct stat st;
+  ASSERT_EQ(stat(Path("my.hex").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  WriteFile(Path("my.hex"), good);
+
   // A backup in the way stops the run before anything is written; one made
   // is the file as it was.
   WriteFile(Path("my.hex.bak"), "in the way");

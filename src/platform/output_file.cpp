@@ -41,6 +41,11 @@ Status NewFile::Create(const char* final_name) {
   return Status();
 }
 
+Status NewFile::TakeModeOf(int fd) {
+  if (fd_ < 0) return Status(EBADF);
+  return sys::CopyMode(fd, fd_);
+}
+
 Status NewFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) return Status(EBADF);
   return WriteFully(fd_, data, size);

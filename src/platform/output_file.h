@@ -43,6 +43,10 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   Status Create(const char* final_name);
+  // Gives the new file the permission bits of the open file `fd`, for one
+  // that takes the place of another; where rights come from the folder
+  // (Windows), nothing.
+  Status TakeModeOf(int fd);
   Status Write(const void* data, std::size_t size);
   // Makes the written bytes durable and puts the file at its final name:
   // with `replace` over whatever entry stands there (a link is replaced, its

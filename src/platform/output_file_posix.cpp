@@ -64,6 +64,12 @@ class EndingSignalsBlocked {
 
 namespace sys {
 
+Status CopyMode(int from, int to) {
+  struct stat st;
+  if (fstat(from, &st) != 0 || fchmod(to, st.st_mode & 07777) != 0) return LastError();
+  return Status();
+}
+
 Status CreateScratch(const char* folder, char (&scratch)[kMaxPathName], int& fd) {
   if (std::snprintf(scratch, sizeof scratch, "%s/.pergolt-XXXXXX", folder) >=
       static_cast<int>(sizeof scratch)) {

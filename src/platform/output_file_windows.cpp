@@ -56,6 +56,8 @@ DWORD Attributes(const char* name) {
 
 namespace sys {
 
+Status CopyMode(int, int) { return Status(); }
+
 Status CreateScratch(const char* folder, char (&scratch)[kMaxPathName], int& fd) {
   InstallHandlersOnce();
   fd = kNoFile;

@@ -20,6 +20,9 @@ Status CreateScratch(const char* folder, char (&scratch)[kMaxPathName], int& fd)
 // only when `replace` is set (else EEXIST).
 Status PutInPlace(const char* scratch, const char* final_name, bool replace);
 
+// The permission bits of open file `from` on open file `to`.
+Status CopyMode(int from, int to);
+
 // Forgets the name that CreateScratch armed: it is in place or removed.
 void DisarmRemovalOnSignal();
 
