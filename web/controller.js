@@ -217,8 +217,11 @@ class Controller {
     const names = this.outputNames();
     this.view.download(this.config, names.config);
     this.saved = this.config;
-    const secret = this.state.masks.length > 0;
-    this.view.setSaving(true, `Saved ${names.config}.` + (secret ? " It holds the password in " +
+    // The core masks the values of secret keys: those are in the file.
+    const secrets = this.table.fields.filter((f) => f.secret).map((f) => f.label).join(", ");
+    const holds = this.state.masks.length > 0 || (this.reveal && /\S/.test(this.config) &&
+      Core.update(this.config, false).masks.length > 0);
+    this.view.setSaving(true, `Saved ${names.config}.` + (holds ? ` It holds the ${secrets} in ` +
       "clear text: keep it where only you can read it." : ""), "note");
   }
 

@@ -251,7 +251,7 @@ class FormTest(PageCase):
         self.by_id("reveal-password").click()
         saved = self.save("save-config", "example-configured.cfg")
         self.assertIn(b"SysopPassword = n3w", saved)
-        self.assertIn("password in clear text", self.by_id("save-status").text)
+        self.assertIn("It holds the Sysop password in clear text", self.by_id("save-status").text)
 
     def test_labels_and_groups_come_from_the_core(self):
         table = json.loads(self.driver.execute_async_script("""

@@ -85,7 +85,7 @@ std::vector<std::pair<std::size_t, std::size_t>> SecretValues(const std::string&
       if (l.continued || l.shape.kind != textconfig::LineKind::kKey) return;
       for (const image::Field& f : image::kFields) {
         if (!f.secret || !textconfig::MatchName(l.shape.text, f.key, l.shape.head_end)) continue;
-        auto [start, stop] = LineAt(text, l.number);
+        auto [start, stop] = Line(l.number);
         std::size_t at = start + static_cast<std::size_t>(l.shape.text - l.line);
         at = std::min(stop, at + std::strlen(f.key));
         while (at < stop && ascii::IsBlank(text[at])) ++at;
@@ -94,7 +94,21 @@ std::vector<std::pair<std::size_t, std::size_t>> SecretValues(const std::string&
         if (at < stop) found.emplace_back(at, stop);
       }
     }
+    // Where physical line `number` begins and ends, found by going on from
+    // the line asked for before: the walk asks in file order.
+    std::pair<std::size_t, std::size_t> Line(std::uint32_t number) {
+      while (line < number && begin < text.size()) {
+        std::size_t feed = text.find('\n', begin);
+        begin = feed == std::string::npos ? text.size() : feed + 1;
+        ++line;
+      }
+      std::size_t end = std::min(text.find('\n', begin), text.size());
+      if (end > begin && text[end - 1] == '\r' && end < text.size()) --end;
+      return {begin, end};
+    }
     const std::string& text;
+    std::uint32_t line = 1;  // the physical line that starts at `begin`
+    std::size_t begin = 0;
     std::vector<std::pair<std::size_t, std::size_t>> found;
   } finder(text);
   textconfig::WalkLines(SourceOf(text), finder);
