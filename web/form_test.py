@@ -182,19 +182,41 @@ class FormTest(PageCase):
             overflow = self.driver.execute_script(
                 "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
             self.assertLessEqual(overflow, 0, f"{width} px wide")
-        ratios = self.driver.execute_script("""
+        ratios = self.contrasts("#gutter span")
+        self.assertTrue(ratios)
+        self.assertGreaterEqual(min(ratios), 4.5)
+
+    def contrasts(self, selector):
+        """The contrast of each matching element's text with what lies under it."""
+        return self.driver.execute_script("""
             const rgb = (c) => c.match(/[\\d.]+/g).slice(0, 3).map(Number);
             const lum = (c) => { const [r, g, b] = rgb(c).map((v) => { v /= 255;
               return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
               return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
             const ground = (e) => { for (; e; e = e.parentElement) {
               const c = getComputedStyle(e).backgroundColor;
-              if (!c.startsWith('rgba(0, 0, 0, 0') && c !== 'transparent') return c; } };
-            return [...document.querySelectorAll('#gutter span')].map((e) => {
+              if (!c.startsWith('rgba(0, 0, 0, 0') && c !== 'transparent') return c; }
+              return 'rgb(255, 255, 255)'; };
+            return [...document.querySelectorAll(arguments[0])].map((e) => {
               const a = lum(getComputedStyle(e).color), b = lum(ground(e));
-              return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05); });""")
-        self.assertTrue(ratios)
-        self.assertGreaterEqual(min(ratios), 4.5)
+              return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05); });""", selector)
+
+    def test_light_and_dark_schemes_keep_text_readable(self):
+        self.open_image("example.img", example())
+        self.paste_config("TxDelay = 300\nFoo = 1\nNorthPath = ,,\n")
+        readable = ("body, label, .sentence, .limits, .current, #gutter span, #diagnostics li, "
+                    ".feedback p, #save-status span, button:not(.link)")
+        grounds = []
+        for scheme in ("light", "dark"):
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            grounds.append(self.driver.execute_script(
+                "return getComputedStyle(document.documentElement).backgroundColor"))
+            ratios = self.contrasts(readable)
+            self.assertGreater(len(ratios), 20)
+            self.assertGreaterEqual(min(ratios), 4.5, scheme)
+        self.assertNotEqual(grounds[0], grounds[1])
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
     def test_a_configuration_over_the_limit_is_refused_and_changes_nothing(self):
         self.open_image("example.img", example())

@@ -62,7 +62,11 @@ class View {
         `${id}-sentence ${id}-limits ${id}-current ${id}-flags ${id}-feedback`,
     });
     if (field.min !== undefined) {
-      input.setAttribute("inputmode", "numeric");
+      // A box for any text, as pergolt reads any; the arrow keys step within
+      // the range, which assistive technology is told.
+      for (const [name, value] of Object.entries({
+        inputmode: "numeric", role: "spinbutton", "aria-valuemin": field.min, "aria-valuemax": field.max,
+      })) input.setAttribute(name, value);
       input.addEventListener("keydown", (e) => this.step(e, field, input));
     }
     entry.append(input);
@@ -291,7 +295,10 @@ class View {
     setText($("search-status"), words.length ? `${shown} of ${this.rows.size} fields` : "");
   }
 
+  // A live region is told only of what changed, not at every keystroke.
   showMessage(holder, text, kind) {
+    const now = holder.firstChild;
+    if (now ? now.textContent === text && now.className === kind : !text) return;
     holder.replaceChildren();
     if (text) holder.append(element("span", { class: kind }, text));
   }
@@ -367,6 +374,10 @@ class View {
       const held = image.values[key];
       const value = said.value !== null ? said.value : said.stored;
       if (editing !== key && document.activeElement !== parts.input) parts.input.value = value;
+      if (parts.field.min !== undefined) {
+        if (/^\d+$/.test(said.stored)) parts.input.setAttribute("aria-valuenow", said.stored);
+        parts.input.setAttribute("aria-valuetext", parts.input.value);
+      }
       const typed = Bytes.fromTyped(parts.input.value);
       setText(parts.current, `in the image: ${this.shown(parts.field, held.shown)}`);
       parts.revert.disabled = !said.changed;
