@@ -62,6 +62,10 @@ Status NewFile::Commit(bool replace) {
   if (!closed.ok()) return closed;
   if (Status s = sys::PutInPlace(scratch_, final_, replace); !s.ok()) return s;
   pending_ = false;
+  // Where the file went in by a second link, the removal of the scratch
+  // name may have failed: one more try, so that no copy of the password
+  // stays behind under a name no one looks at.
+  if (EntryExists(scratch_)) (void)RemoveFile(scratch_);
   sys::DisarmRemovalOnSignal();
   return Status();
 }
