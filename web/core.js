@@ -67,9 +67,12 @@ const Core = (() => {
   }
 
   return {
+    // The field table, each field with what its control takes.
     async start() {
       module = await PergoltCore();
-      return reply(call("pergolt_web_fields"));
+      const table = reply(call("pergolt_web_fields"));
+      table.fields = table.fields.map((f) => ({ ...f, ...table.controls[f.key] }));
+      return table;
     },
 
     // Show's listing of the image, or null and why not.

@@ -272,6 +272,9 @@ class PageTest(PageCase):
         self.browser.wait(lambda: "dropped.img" in self.by_id("image-status").text)
         self.assertEqual(self.by_id("field-DigipeaterCallsign").get_attribute("value"), "N0CALL-1")
 
+    def test_the_page_is_one_file_of_at_most_400_kib(self):
+        self.assertLessEqual(os.path.getsize(PAGE), 400 * 1024)
+
     def test_no_request_leaves_the_page(self):
         self.open_image("example.img", example())
         self.type_into("TxDelay", "40")

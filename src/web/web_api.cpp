@@ -105,17 +105,17 @@ bool IsPlainName(const std::string& name) {
 
 bool IsOutputName(const std::string& name) { return IsPlainName(name) && name != image_name; }
 
-// What the controls of a field take, beyond its text: a number's range, a
-// list's number of entries, a text's number of bytes.
+// What the control of a field takes beyond its text, as JSON members: a
+// number's range, a list's number of entries, a text's number of bytes.
 std::string ControlJson(const image::Field& f) {
   switch (f.kind) {
     case image::FieldKind::kNumber8:
     case image::FieldKind::kNumber16:
-      return ", \"min\": 0, \"max\": " + std::to_string((1u << (8 * f.width)) - 1);
+      return "\"min\": 0, \"max\": " + std::to_string((1u << (8 * f.width)) - 1);
     case image::FieldKind::kPath:
-      return ", \"entries\": " + std::to_string(callsign::kPathEntries);
+      return "\"entries\": " + std::to_string(callsign::kPathEntries);
     case image::FieldKind::kText:
-      return ", \"bytes\": " + std::to_string(f.lookup_size);
+      return "\"bytes\": " + std::to_string(f.lookup_size);
     case image::FieldKind::kCallsign:
     case image::FieldKind::kAlias:
       break;
@@ -181,19 +181,19 @@ int pergolt_web_fields() {
   Capture capture;
   std::printf(
       "{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"max_config_bytes\": %zu, "
-      "\"separator\": \",\", \"groups\": %s, \"fields\": [",
+      "\"separator\": \",\", \"groups\": %s,\n\"fields\": %s,\n\"controls\": {",
       pergolt_tool::JsonString(image::kFirmwareName).c_str(),
       pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
       pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str(), pergolt_tool::kMaxConfigBytes,
-      pergolt_tool::GroupsAsJson().c_str());
+      pergolt_tool::GroupsAsJson().c_str(), pergolt_tool::FieldsAsJson().c_str());
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
-    std::printf("%s\n  {\"key\": %s, \"secret\": %s, %s%s}", comma,
-                pergolt_tool::JsonString(f.key).c_str(), f.secret ? "true" : "false",
-                pergolt_tool::WordsAsJsonMembers(f).c_str(), ControlJson(f).c_str());
+    std::string control = ControlJson(f);
+    if (control.empty()) continue;
+    std::printf("%s\n  %s: {%s}", comma, pergolt_tool::JsonString(f.key).c_str(), control.c_str());
     comma = ",";
   }
-  std::printf("\n]}\n");
+  std::printf("\n}}\n");
   return 0;
 }
 

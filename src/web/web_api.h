@@ -16,8 +16,9 @@ extern "C" {
 // Makes `folder` (which must exist) the folder of the calls' files.
 PERGOLT_WEB_CALL void pergolt_web_init(const char* folder);
 
-// The field table for people: each key's label, group, sentence and limits,
-// what the controls take, and the core's words for masked and empty values.
+// The field table for people: each key's label, group, sentence and limits
+// as show --json has them, what each control takes beyond its text
+// ("controls"), and the core's words for masked and empty values.
 PERGOLT_WEB_CALL int pergolt_web_fields();
 
 // Takes the bytes that the page wrote to "upload" as the image called

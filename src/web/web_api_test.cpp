@@ -318,18 +318,20 @@ TEST_F(WebApiTest, FieldsListAll51FieldsWithTheWordsOfTheFieldTable) {
                          0),
             0u)
       << fields;
-  EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"secret\": false, \"label\": \"Info text\", "
-                        "\"group\": \"Password and texts\", \"about\": "),
+  EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"kind\": \"text\", \"secret\": false, \"label\": "
+                        "\"Info text\", \"group\": \"Password and texts\", \"about\": "),
             std::string::npos)
       << fields;
-  EXPECT_NE(fields.find("\"limits\": \"up to 80 bytes\", \"bytes\": 80}"), std::string::npos);
-  EXPECT_NE(fields.find("{\"key\": \"SysopPassword\", \"secret\": true"), std::string::npos);
+  EXPECT_NE(fields.find("{\"key\": \"SysopPassword\", \"kind\": \"text\", \"secret\": true"),
+            std::string::npos);
   EXPECT_EQ(fields.find("\"secret\": true"), fields.rfind("\"secret\": true"));
-  // What the controls take.
-  EXPECT_NE(fields.find("\"limits\": \"0 to 255\", \"min\": 0, \"max\": 255}"), std::string::npos);
-  EXPECT_NE(fields.find("\"min\": 0, \"max\": 65535}"), std::string::npos);
-  EXPECT_NE(fields.find("\"entries\": 8}"), std::string::npos);
-  EXPECT_NE(fields.find("\"bytes\": 70}"), std::string::npos);
+  // What the controls take, for the fields whose control takes more than text.
+  EXPECT_NE(fields.find("\"controls\": {\n  \"Beacon1Path\": {\"entries\": 8},"), std::string::npos)
+      << fields;
+  EXPECT_NE(fields.find("\n  \"TxDelay\": {\"min\": 0, \"max\": 255},"), std::string::npos);
+  EXPECT_NE(fields.find("\n  \"Retry\": {\"min\": 0, \"max\": 65535},"), std::string::npos);
+  EXPECT_NE(fields.find("\n  \"Beacon3Text\": {\"bytes\": 70}\n}}\n"), std::string::npos);
+  EXPECT_EQ(fields.find("\"DigipeaterCallsign\": {\"min"), std::string::npos);
 }
 
 }  // namespace
