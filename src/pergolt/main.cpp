@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include "pergolt/driver.h"
+#include "platform/arguments.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
   // and %ERRORLEVEL% reads -1, as users of the firmware's tools expect.
   // Standard output stays the C runtime's: in text mode on Windows each line
   // feed goes out as CR LF.
+  // A name beyond ASCII reaches its file; an ASCII one keeps its bytes.
+  platform::UseUtf8Arguments(argc, argv);
   return pergolt::RunPergolt(argc, argv);
 }

@@ -3,11 +3,13 @@
 #include <csignal>
 
 #include "pergolt_tool/cli.h"
+#include "platform/arguments.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
   // A write past a file-size limit must fail and be cleaned up, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  platform::UseUtf8Arguments(argc, argv);
   return pergolt_tool::RunProgram(argc, argv);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
 #include <thread>
 
 #include "testsupport/run.h"
@@ -27,6 +28,21 @@ std::string Quoted(const std::string& arg) {
   out.append(backslashes * 2, '\\');
   out += '"';
   return out;
+}
+
+// The tests' names are UTF-8, as the programs take them; a name that is not
+// is taken in the code page.
+std::wstring Wide(const std::string& text) {
+  for (UINT page : {CP_UTF8, CP_ACP}) {
+    DWORD flags = page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    int length = MultiByteToWideChar(page, flags, text.c_str(), -1, nullptr, 0);
+    if (length <= 0) continue;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(page, flags, text.c_str(), -1, wide.data(), length);
+    wide.pop_back();  // the terminating zero
+    return wide;
+  }
+  return {};
 }
 
 void Drain(HANDLE pipe, std::string* out) {
@@ -57,16 +73,19 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   }
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                options.working_dir.empty() ? nullptr : options.working_dir.c_str(),
-                                &startup, &process);
+  // Wide, so that a name beyond the code page reaches the child whole.
+  std::wstring wide_exe = Wide(exe), wide_command = Wide(command),
+               wide_dir = Wide(options.working_dir);
+  BOOL started =
+      CreateProcessW(wide_exe.c_str(), wide_command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     wide_dir.empty() ? nullptr : wide_dir.c_str(), &startup, &process);
   CloseHandle(out_write);
   CloseHandle(err_write);
   if (!started) {
