@@ -192,7 +192,6 @@ void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
 int RunApply(const Args& args) {
   const std::string& image = args.files[0];
   const std::string& config = args.files[1];
-  SayWhenWaitingForImages();
   // pergolt's order: the image, then the configuration.
   if (!FindImage(image) || !FindConfiguration(config)) return pergolt::kUsageOrMissingFile;
   Configuration snapshot;

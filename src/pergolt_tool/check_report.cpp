@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "image/fields.h"
+#include "pergolt_tool/exit_status.h"
 #include "pergolt_tool/render.h"
 
 namespace pergolt_tool {
@@ -59,7 +60,7 @@ const char* SeverityName(Severity s) {
 }
 
 int StatusFor(Severity worst) {
-  return worst == Severity::kError ? 2 : worst == Severity::kWarning ? 1 : 0;
+  return worst == Severity::kError ? kFailed : worst == Severity::kWarning ? kReported : kClean;
 }
 
 std::string ConsoleLine(const std::string& file, const Diagnostic& d) {

@@ -425,6 +425,7 @@ TEST_F(FilesTest, LocksHeldByOthers) {
   const std::string exported = held("a.img", "2.5", "$T export a.img -o x.cfg");
   const std::string diff = held("a.img", "2.5", "$T diff a.img c.cfg > /dev/null");
   const std::string brief = held("a.img", "0.5", "$T show a.img > /dev/null");
+  const std::string convert = held("a.img", "2.5", "$T convert a.img a.hex");
   const std::string check = held("c.cfg", "30", "timeout 10 $T check c.cfg > /dev/null");
   const std::string apply = held("c.cfg", "30", "timeout 10 $T apply a.img c.cfg");
   const Case cases[] = {
@@ -437,6 +438,7 @@ TEST_F(FilesTest, LocksHeldByOthers) {
        waiting,
        {{"x.cfg", Is::kExport, 0600}}},
       {"diff waits and says so", "", diff.c_str(), false, 1, waiting, {}},
+      {"convert waits and says so", "", convert.c_str(), false, 0, waiting, {}},
       {"a wait of a moment goes unsaid", "", brief.c_str(), false, 0, "", {}},
       {"check of a locked configuration", "", check.c_str(), false, 0, "", {}},
       {"apply with a locked configuration",

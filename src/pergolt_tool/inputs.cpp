@@ -79,7 +79,6 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   // One opened file for the length, the signature and the block, taken
   // under its lock: what is shown is what one image held at one time, also
   // when a run that we waited for has just lengthened it.
-  SayWhenWaitingForImages();
   image::ImageFile file;
   if (platform::Status opened = file.Open(name.c_str()); !opened.ok()) {
     Error(WithReason("cannot read image " + name, opened));

@@ -71,7 +71,8 @@ void WarnIfShort(const std::string& image, std::int64_t length);
 std::string WithReason(const std::string& what, platform::Status status);
 
 // From now on, a wait of more than a moment for another run's lock on an
-// image is told on the error stream, once a wait.
+// image is told on the error stream, once a wait: set once for the whole
+// program.
 void SayWhenWaitingForImages();
 
 }  // namespace pergolt_tool

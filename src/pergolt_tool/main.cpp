@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/inputs.h"
 #include "platform/arguments.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   platform::UseUtf8Arguments(argc, argv);
+  // Whichever command waits for another run's lock on an image says so.
+  pergolt_tool::SayWhenWaitingForImages();
   return pergolt_tool::RunProgram(argc, argv);
 }
