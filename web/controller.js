@@ -29,9 +29,11 @@ class Controller {
 
   // The core's answer for the configuration as it is; `state` when an edit
   // brought it already.
-  update(state, editing) {
+  // `editing`: the key whose field the user types in, which keeps what it
+  // shows; `all`: every field shows the configuration, the focused one too.
+  update(state, editing, all) {
     this.state = state || Core.update(this.config, this.reveal);
-    this.errors = this.view.render({ state: this.state, image: this.image, editing });
+    this.errors = this.view.render({ state: this.state, image: this.image, editing, all });
     this.view.setHistory(this.at > 0, this.at < this.history.length - 1, this.config !== this.baseline);
     const preview = this.state.preview;
     if (!this.image) {
@@ -127,7 +129,7 @@ class Controller {
     this.lastEdit = null;
     const state = Core.update(config, this.reveal);
     this.view.pane.set(config, state.masks);
-    this.update(state);
+    this.update(state, undefined, true);
   }
 
   setReveal(on) {

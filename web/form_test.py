@@ -308,6 +308,11 @@ class FormTest(PageCase):
         self.assertEqual(self.by_id("field-Retry").get_attribute("value"), "10")
         self.by_id("redo").click()
         self.assertEqual(self.by_id("field-Retry").get_attribute("value"), "3")
+        # The keys do the same from any field.
+        self.by_id("field-Retry").send_keys(Keys.CONTROL, "z")
+        self.assertEqual(self.by_id("field-Retry").get_attribute("value"), "10")
+        self.by_id("field-Retry").send_keys(Keys.CONTROL, "y")
+        self.assertEqual(self.by_id("field-Retry").get_attribute("value"), "3")
         self.click("field-TxDelay-revert")
         self.assertEqual(self.by_id("field-TxDelay").get_attribute("value"), "30")
         self.assertEqual(self.by_id("change-count").text, "1 change")

@@ -260,8 +260,10 @@ class View {
     $("redo").addEventListener("click", () => a.redo());
     $("revert-all").addEventListener("click", () => a.revertAll());
     $("field-search").addEventListener("input", () => this.filter($("field-search").value));
+    // Undo and redo are the configuration's, but in the search box, whose
+    // own they stay.
     document.addEventListener("keydown", (e) => {
-      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      if (!(e.ctrlKey || e.metaKey) || e.altKey || e.target === $("field-search")) return;
       const key = e.key.toLowerCase();
       if (key === "z" && !e.shiftKey) { e.preventDefault(); a.undo(); }
       if ((key === "z" && e.shiftKey) || key === "y") { e.preventDefault(); a.redo(); }
@@ -357,7 +359,7 @@ class View {
   // Everything the core said of the configuration, and each field beside
   // what the image holds and what pergolt will store.
   render(model) {
-    const { state, image, editing } = model;
+    const { state, image, editing, all } = model;
     this.renderFindings(state.check.findings, state.check.count, state.check.marks);
     this.pane.setMasks(state.masks);
     const errors = [];
@@ -373,7 +375,7 @@ class View {
       const said = state.keys[key];
       const held = image.values[key];
       const value = said.value !== null ? said.value : said.stored;
-      if (editing !== key && document.activeElement !== parts.input) parts.input.value = value;
+      if (all || (editing !== key && document.activeElement !== parts.input)) parts.input.value = value;
       if (parts.field.min !== undefined) {
         if (/^\d+$/.test(said.stored)) parts.input.setAttribute("aria-valuenow", said.stored);
         parts.input.setAttribute("aria-valuetext", parts.input.value);
