@@ -14,8 +14,10 @@ from selenium.webdriver.common.by import By
 def picture(page, image, output, width, height):
     browser = Browser(width=width, height=height)
     try:
-        browser.open_page(page)
         driver = browser.driver
+        # A window starts at least 500 pixels wide; it can be made narrower.
+        driver.set_window_size(width, height)
+        browser.open_page(page)
         driver.find_element(By.ID, "image-file").send_keys(os.path.abspath(image))
         browser.wait(lambda: "TALVEN 1.9 image" in driver.find_element(By.ID, "image-status").text)
         for key, value in (("DigipeaterCallsign", "AB1CD-7"), ("TxDelay", "300")):
