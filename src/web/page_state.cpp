@@ -209,6 +209,62 @@ std::string EntriesJson(const std::string& value, const image::Field& f,
 
 }  // namespace
 
+namespace {
+
+// What the merge did with one key of the opened image, and what the page
+// shows of it, as one JSON object.
+struct KeyState {
+  const image::Field& f;
+  Merged::Key k;
+  bool masked;
+  bool differs;
+  bool changed;
+};
+
+std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
+  const image::Field& f = s.f;
+  bool has_value = s.k.result != textconfig::kNoValue;
+  std::string stored = pergolt_tool::FieldValue(f, after);
+  std::string json =
+      JsonString(f.key) + ": {\"line\": " + std::to_string(s.k.line) +
+      ", \"value\": " + (has_value ? JsonString(s.k.value) : "null") + ", \"value_shown\": " +
+      JsonString(s.masked ? pergolt_tool::kMasked : pergolt_tool::Quoted(s.k.value)) +
+      ", \"stored\": " + JsonString(stored) +
+      ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, s.masked)) +
+      ", \"differs\": " + (s.differs ? "true" : "false") +
+      ", \"changed\": " + (s.changed ? "true" : "false") +
+      ", \"printable\": " + (Printable(stored) ? "true" : "false");
+  if (f.kind == image::FieldKind::kPath) {
+    json += ", \"entries\": " + EntriesJson(has_value ? s.k.value : stored, f, after);
+  }
+  return json + "}";
+}
+
+// A key after the one that stopped the merge: looked up alone, since its
+// line is where an edit of it belongs all the same.
+Merged::Key LookedUpAlone(const std::string& config, const image::Field& f) {
+  Merged::Key k;
+  std::vector<char> value(f.lookup_size + 1u);
+  textconfig::LookupTrace trace;
+  k.result = textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size,
+                                        SourceOf(config), &trace);
+  k.line = trace.line_number;
+  k.value = value.data();
+  return k;
+}
+
+std::string MasksJson(const std::string& config, bool reveal_secrets) {
+  std::string masks;
+  if (reveal_secrets) return masks;
+  for (auto [first, last] : SecretValues(config)) {
+    masks +=
+        (masks.empty() ? "[" : ", [") + std::to_string(first) + ", " + std::to_string(last) + "]";
+  }
+  return masks;
+}
+
+}  // namespace
+
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
                       const PreviewText& preview, bool reveal_secrets) {
   Findings findings;
@@ -223,46 +279,18 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
   std::size_t changes = 0;
   std::string keys;
   for (const image::Field& f : image::kFields) {
-    Merged::Key k = merged.keys[image::IndexOf(f)];
-    if (!k.seen) {  // after the key that stopped the merge: looked up alone
-      std::vector<char> value(f.lookup_size + 1u);
-      textconfig::LookupTrace trace;
-      k.result = textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size,
-                                            SourceOf(config), &trace);
-      k.line = trace.line_number;
-      k.value = value.data();
-    }
-    bool masked = f.secret && !reveal_secrets;
-    bool has_value = k.result != textconfig::kNoValue;
+    const Merged::Key& seen = merged.keys[image::IndexOf(f)];
+    KeyState key{f, seen.seen ? seen : LookedUpAlone(config, f), f.secret && !reveal_secrets, false,
+                 !stopped && seen.changed};
     // The alias equal to the callsign is a warning of its own: the alias is
     // stored as its line says.
     std::size_t expected = &f == &image::kFields[image::kAliasField] && equal_names ? 1 : 0;
-    bool differs = has_value && findings.WarningsAt(f, k.line) > expected;
-    bool changed = !stopped && k.changed;
-    changes += changed ? 1 : 0;
-    std::string stored = pergolt_tool::FieldValue(f, after);
-    keys += std::string(keys.empty() ? "\n    " : ",\n    ") + JsonString(f.key) +
-            ": {\"line\": " + std::to_string(k.line) +
-            ", \"value\": " + (has_value ? JsonString(k.value) : "null") + ", \"value_shown\": " +
-            JsonString(masked ? pergolt_tool::kMasked : pergolt_tool::Quoted(k.value)) +
-            ", \"stored\": " + JsonString(stored) +
-            ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, masked)) +
-            ", \"differs\": " + (differs ? "true" : "false") +
-            ", \"changed\": " + (changed ? "true" : "false") +
-            ", \"printable\": " + (Printable(stored) ? "true" : "false");
-    if (f.kind == image::FieldKind::kPath) {
-      keys += ", \"entries\": " + EntriesJson(has_value ? k.value : stored, f, after);
-    }
-    keys += "}";
+    key.differs =
+        key.k.result != textconfig::kNoValue && findings.WarningsAt(f, key.k.line) > expected;
+    changes += key.changed ? 1 : 0;
+    keys += (keys.empty() ? "\n    " : ",\n    ") + KeyJson(key, after);
   }
 
-  std::string masks;
-  std::vector<std::pair<std::size_t, std::size_t>> secrets;
-  if (!reveal_secrets) secrets = SecretValues(config);
-  for (auto [first, last] : secrets) {
-    masks +=
-        (masks.empty() ? "[" : ", [") + std::to_string(first) + ", " + std::to_string(last) + "]";
-  }
   int status = findings.count == 0 ? 0 : pergolt_tool::StatusFor(findings.worst);
   std::string why_not;
   if (stopped) {
@@ -277,7 +305,7 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
          ", \"changes\": " + std::to_string(changes) +
          ", \"can_save\": " + (stopped ? "false" : "true") +
          ", \"why_not\": " + JsonString(why_not) + "},\n  \"keys\": {" + keys +
-         "\n  },\n  \"masks\": [" + masks + "]}\n";
+         "\n  },\n  \"masks\": [" + MasksJson(config, reveal_secrets) + "]}\n";
 }
 
 }  // namespace web
