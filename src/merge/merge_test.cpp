@@ -75,7 +75,7 @@ class MergeTest : public ::testing::Test {
   }
 
   int MergeAt(const std::string& path) {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = testsupport::OpenScratchStream(dir_);
     messages::MessageStyle style = messages::ConsoleStyle();
     style.out = out;
     int result =
@@ -88,7 +88,7 @@ class MergeTest : public ::testing::Test {
   // telling `observer`.
   int MergeFromMemory(const std::string& config, merge::MergeObserver* observer,
                       const messages::MessageStyle* style = nullptr) {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = testsupport::OpenScratchStream(dir_);
     messages::MessageStyle used = style != nullptr ? *style : messages::ConsoleStyle();
     used.out = out;
     int result = merge::MergeConfiguration(textconfig::Source::Memory(config.data(), config.size()),
@@ -336,7 +336,7 @@ TEST_F(MergeTest, WarnCallEqualsAlias) {
   for (const auto& c : cases) {
     SetBytes("DigipeaterCallsign", c.call);
     SetBytes("DigipeaterAlias", c.alias);
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = testsupport::OpenScratchStream(dir_);
     messages::MessageStyle style = messages::ConsoleStyle();
     style.out = out;
     EXPECT_EQ(merge::WarnCallEqualsAlias(block_, &style), c.result) << c.name;

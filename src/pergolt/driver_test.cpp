@@ -36,7 +36,7 @@ TEST(DriverTest, ReadsThatFailAfterTheOpen) {
 
   for (const auto& c : cases) {
     messages::MessageStyle style = messages::ConsoleStyle();
-    style.out = std::tmpfile();
+    style.out = testsupport::OpenScratchStream(dir);
     ASSERT_NE(style.out, nullptr);
     int result;
     {

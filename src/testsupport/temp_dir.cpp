@@ -85,6 +85,11 @@ bool FileExists(const std::string& path) {
          std::filesystem::file_type::not_found;
 }
 
+std::FILE* OpenScratchStream(const TempDir& dir) {
+  static unsigned next = 0;
+  return std::fopen(dir.File("stream-" + std::to_string(next++)).c_str(), "w+b");
+}
+
 std::string ReadBackAndClose(std::FILE* file) {
   std::rewind(file);
   std::string text;

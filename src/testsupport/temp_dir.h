@@ -45,8 +45,13 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
-// All that was written to `file` (a std::tmpfile() handed to code that
-// writes to a stream); closes it.
+// A stream, open for writing and reading back, for code under test that
+// writes its messages to one. It is a new file in `dir`: std::tmpfile()
+// makes its file in the drive's root on Windows, where it may be refused.
+std::FILE* OpenScratchStream(const TempDir& dir);
+
+// All that was written to `file` (a stream handed to code that writes to
+// one); closes it.
 std::string ReadBackAndClose(std::FILE* file);
 
 // Shows bytes so that a failing comparison prints what differs.
