@@ -62,13 +62,7 @@ std::string FieldValue(const image::Field& f, const image::ConfigBlock& block) {
   return std::string(text, length);
 }
 
-std::string Quoted(const std::string& bytes) {
-  // Appended piece by piece: GCC 12 misreads "'" + temporary as overlapping.
-  std::string out(1, '\'');
-  out += printable::Escaped(bytes);
-  out += '\'';
-  return out;
-}
+std::string Quoted(const std::string& bytes) { return "'" + printable::Escaped(bytes) + "'"; }
 
 std::string Shown(const image::Field& f, const image::ConfigBlock& block, bool masked) {
   if (masked) return kMasked;
@@ -197,13 +191,6 @@ std::string QuotedErrorLead(const char* format) {
   return InQuotes(lead);
 }
 
-// Joined step by step: GCC 12 at -O3 takes "\"" + std::string for an
-// overlapping copy.
-std::string QuotedText(const char* text) {
-  std::string quoted(1, '"');
-  quoted += WithoutLineEnd(text);
-  quoted += '"';
-  return quoted;
-}
+std::string QuotedText(const char* text) { return '"' + WithoutLineEnd(text) + '"'; }
 
 }  // namespace pergolt_tool
