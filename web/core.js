@@ -91,7 +91,7 @@ const Core = (() => {
     // Every one of check's records, where update() gives the first few.
     check(config, reveal) {
       write("config.cfg", config);
-      return reply(call("pergolt_web_check", ["number"], [reveal ? 1 : 0])).diagnostics;
+      return reply(call("pergolt_web_check", ["number"], [reveal ? 1 : 0])).findings;
     },
 
     // `config` with `key` set to `value` by the core, and the state of the

@@ -42,7 +42,8 @@ std::string Uppered(const std::string& text) {
 }
 
 void SiteError(Plan& plan, std::size_t site, const std::string& message) {
-  plan.findings.push_back({plan.sites[site].file.label, 0, Severity::kError, message, site});
+  plan.findings.push_back(
+      {plan.sites[site].file.label, 0, Severity::kError, message, site, nullptr, {}});
 }
 
 bool ReadSites(const Args& args, Plan& plan) {

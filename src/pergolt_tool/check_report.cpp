@@ -17,10 +17,11 @@ class Printer : public DiagnosticSink {
   Printer(const std::string& file, bool json) : file_(file), json_(json) {}
 
   void Report(const Diagnostic& d) override {
+    Finding f = FindingOf(file_, d);
     if (json_) {
-      std::printf("%s\n  %s", count_ == 0 ? "" : ",", JsonRecord(d).c_str());
+      std::printf("%s\n  %s", count_ == 0 ? "" : ",", JsonRecord(f, nullptr).c_str());
     } else {
-      std::printf("%s\n", ConsoleLine(file_, d).c_str());
+      std::printf("%s\n", FindingText(f).c_str());
     }
     ++count_;
     worst_ = std::max(worst_, d.severity);
@@ -63,21 +64,27 @@ int StatusFor(Severity worst) {
   return worst == Severity::kError ? kFailed : worst == Severity::kWarning ? kReported : kClean;
 }
 
-std::string ConsoleLine(const std::string& file, const Diagnostic& d) {
-  std::string where = file + ":";
-  if (d.line != 0) where += std::to_string(d.line) + ":";
-  return where + " " + SeverityName(d.severity) + ": " + d.message;
+Finding FindingOf(const std::string& file, const Diagnostic& d, std::size_t site) {
+  return {file, d.line, d.severity, d.message, site, d.field, d.stored};
 }
 
-std::string JsonRecord(const Diagnostic& d) {
-  std::string json = "{\"line\": " + std::to_string(d.line) + ", \"severity\": \"" +
-                     SeverityName(d.severity) + "\", \"message\": " + JsonString(d.message);
+std::string FindingText(const Finding& f) {
+  std::string where = f.file;
+  if (f.line != 0) where += ":" + std::to_string(f.line);
+  return where + ": " + SeverityName(f.severity) + ": " + f.message;
+}
+
+std::string JsonRecord(const Finding& f, const std::string* site_name) {
+  std::string json = "{\"file\": " + JsonString(f.file) + ", \"line\": " + std::to_string(f.line) +
+                     ", \"severity\": \"" + SeverityName(f.severity) +
+                     "\", \"site\": " + (site_name != nullptr ? JsonString(*site_name) : "null") +
+                     ", \"message\": " + JsonString(f.message);
   json += ", \"key\": ";
-  json += d.field != nullptr ? JsonString(d.field->key) : "null";
+  json += f.field != nullptr ? JsonString(f.field->key) : "null";
   json += ", \"stored\": ";
-  json += d.stored ? JsonHex(d.stored->bytes) : "null";
+  json += f.stored ? JsonHex(f.stored->bytes) : "null";
   json += ", \"image_bits\": ";
-  json += d.stored ? JsonHex(d.stored->image_bits) : "null";
+  json += f.stored ? JsonHex(f.stored->image_bits) : "null";
   return json + "}";
 }
 
@@ -88,7 +95,7 @@ int CheckForConsole(const std::string& file, const std::string& bytes, bool reve
 }
 
 int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets) {
-  std::printf("{\"config\": %s, \"diagnostics\": [", JsonString(file).c_str());
+  std::printf("{\"config\": %s, \"findings\": [", JsonString(file).c_str());
   Printer printer(file, true);
   CheckConfiguration(bytes, reveal_secrets, printer);
   std::printf("\n], \"status\": %d}\n", printer.Status());

@@ -690,7 +690,7 @@ TEST_F(CheckTest, JsonAndLinesRenderTheSameRecords) {
     auto json = testsupport::Run(testsupport::ToolProgram(), {"check", "--json", "c.cfg"}, options);
     lines.out = WithLineFeeds(lines.out);
     json.out = WithLineFeeds(json.out);
-    std::string expected_lines, expected_json = "{\"config\": \"c.cfg\", \"diagnostics\": [";
+    std::string expected_lines, expected_json = "{\"config\": \"c.cfg\", \"findings\": [";
     const char* comma = "";
     for (const auto& d : collect.records) {
       const char* severity = pergolt_tool::SeverityName(d.severity);
@@ -700,8 +700,9 @@ TEST_F(CheckTest, JsonAndLinesRenderTheSameRecords) {
       std::string stored = d.stored ? "\"" + HexOf(d.stored->bytes) + "\"" : "null";
       std::string image_bits = d.stored ? "\"" + HexOf(d.stored->image_bits) + "\"" : "null";
       expected_json +=
-          std::string(comma) + "\n  {\"line\": " + std::to_string(d.line) + ", \"severity\": \"" +
-          severity + "\", \"message\": " + pergolt_tool::JsonString(d.message) +
+          std::string(comma) + "\n  {\"file\": \"c.cfg\", \"line\": " + std::to_string(d.line) +
+          ", \"severity\": \"" + severity +
+          "\", \"site\": null, \"message\": " + pergolt_tool::JsonString(d.message) +
           ", \"key\": " + key + ", \"stored\": " + stored + ", \"image_bits\": " + image_bits + "}";
       comma = ",";
     }

@@ -35,7 +35,7 @@ struct Collect : DiagnosticSink {
         covered_[image::IndexOf(*d.field)]) {
       return;
     }
-    Finding f{file_.label, d.line, d.severity, d.message, site_};
+    Finding f = FindingOf(file_.label, d, site_);
     if (file_.row_line != 0) {
       f.line = file_.row_line;
       if (d.line >= 1 && d.line <= file_.line_keys.size()) {
@@ -77,7 +77,7 @@ std::uint32_t LineOf(const Site& site, const Merged& merged, std::size_t field) 
 
 void Add(NetworkResult& result, const Site& site, std::size_t index, std::uint32_t line,
          Severity severity, const std::string& message) {
-  result.findings.push_back({site.file.label, line, severity, message, index});
+  result.findings.push_back({site.file.label, line, severity, message, index, nullptr, {}});
 }
 
 void CheckCallsigns(const image::ConfigBlock* master, const NetworkFile& base,
@@ -135,21 +135,12 @@ void CheckBeacons(bool have_master, const std::vector<Site>& sites, NetworkResul
 
 }  // namespace
 
-std::string FindingText(const Finding& f) {
-  std::string where = f.file;
-  if (f.line != 0) where += ":" + std::to_string(f.line);
-  return where + ": " + SeverityName(f.severity) + ": " + f.message;
-}
-
 std::string FindingsJson(const std::vector<Finding>& findings, const std::vector<Site>& sites) {
   std::string json = "[";
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = findings[i];
     json += i == 0 ? "\n" : ",\n";
-    json += "  {\"file\": " + JsonString(f.file) + ", \"line\": " + std::to_string(f.line) +
-            ", \"severity\": \"" + SeverityName(f.severity) + "\", \"site\": " +
-            (f.site == kNoSite ? std::string("null") : JsonString(sites[f.site].name)) +
-            ", \"message\": " + JsonString(f.message) + "}";
+    json += "  " + JsonRecord(f, f.site == kNoSite ? nullptr : &sites[f.site].name);
   }
   return json + "\n]";
 }

@@ -13,6 +13,7 @@
 #include "image/config_block.h"
 #include "image/fields.h"
 #include "pergolt_tool/check.h"
+#include "pergolt_tool/check_report.h"
 
 namespace pergolt_tool {
 
@@ -47,20 +48,7 @@ struct Merged {
 // `start` with the configuration merged in, as pergolt's merge does it.
 Merged MergeFile(const std::string& bytes, const image::ConfigBlock& start);
 
-inline constexpr std::size_t kNoSite = static_cast<std::size_t>(-1);
-
-struct Finding {
-  std::string file;
-  std::uint32_t line;  // 0: the file as a whole
-  Severity severity;
-  std::string message;
-  std::size_t site;  // the site it makes fail, or kNoSite
-};
-
-// "FILE:LINE: severity: message", as check writes its diagnostics.
-std::string FindingText(const Finding& f);
-// The findings as a JSON array, each {"file", "line", "severity", "site",
-// "message"}.
+// The findings as a JSON array of check's records, each naming its site.
 std::string FindingsJson(const std::vector<Finding>& findings, const std::vector<Site>& sites);
 
 struct NetworkResult {

@@ -4,6 +4,7 @@
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/network.h"
+#include "pergolt_tool/render.h"
 
 namespace pergolt_tool {
 namespace {
@@ -30,8 +31,9 @@ int RunNetworkCheck(const Args& args) {
     if (f.severity == Severity::kWarning && status == 0) status = 1;
   }
   if (args.json) {
-    std::printf("{\"findings\": %s, \"status\": %d}\n",
-                FindingsJson(network.findings, sites).c_str(), status);
+    std::printf("{\"config\": %s, \"findings\": %s, \"status\": %d}\n",
+                JsonString(args.files[0]).c_str(), FindingsJson(network.findings, sites).c_str(),
+                status);
   }
   return status;
 }

@@ -149,6 +149,17 @@ TEST_F(CheckCommandTest, BaseAndSites) {
             std::string::npos)
       << json.out;
   EXPECT_NE(json.out.find("], \"status\": 2}\n"), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.rfind("{\"config\": \"base.cfg\", \"findings\": [\n", 0), 0) << json.out;
+  // A file's own findings are the records check gives it alone, with its site.
+  auto alone = Tool({"check", "--json", "a.cfg"});
+  const std::string start = "{\"file\": \"a.cfg\", \"line\": 0, \"severity\": \"note\", ";
+  std::size_t record = alone.out.find(start + "\"site\": null, \"message\": \"InfoText is not set");
+  ASSERT_NE(record, std::string::npos) << alone.out;
+  std::string rest = alone.out.substr(record + start.size() + 14);
+  std::string expected = start + "\"site\": \"a\", " + rest.substr(0, rest.find('}') + 1);
+  EXPECT_NE(expected.find("\"key\": \"InfoText\", \"stored\": \"00"), std::string::npos)
+      << expected;
+  EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
   r = Tool({"check", "base.cfg", "a.cfg", "missing.cfg"});
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_NE(r.err.find("cannot find configuration file missing.cfg"), std::string::npos);

@@ -54,8 +54,13 @@ Columns ReadHeader(const std::string& name, const CsvRecord& header,
                    std::vector<Finding>& findings) {
   Columns columns;
   auto fail = [&](std::size_t column, const std::string& message) {
-    findings.push_back({name, header.line, Severity::kError,
-                        "column " + std::to_string(column + 1) + ": " + message, kNoSite});
+    findings.push_back({name,
+                        header.line,
+                        Severity::kError,
+                        "column " + std::to_string(column + 1) + ": " + message,
+                        kNoSite,
+                        nullptr,
+                        {}});
     columns.ok = false;
   };
   for (std::size_t c = 1; c < header.cells.size(); ++c) {
@@ -83,7 +88,7 @@ void ReadRow(const std::string& name, const CsvRecord& row, const Columns& colum
   site.file.label = name;
   site.file.row_line = row.line;
   auto fail = [&](const std::string& message) {
-    findings.push_back({name, row.line, Severity::kError, message, index});
+    findings.push_back({name, row.line, Severity::kError, message, index, nullptr, {}});
   };
   if (row.cells.size() != columns.keys.size() + 1) {
     fail("the row has " + std::to_string(row.cells.size()) + " cells, the header " +
@@ -169,12 +174,17 @@ void ReadSiteTable(const std::string& name, const std::string& bytes, std::vecto
   std::vector<CsvRecord> records;
   CsvError error;
   if (!ParseCsv(bytes, records, error)) {
-    findings.push_back({name, error.line, Severity::kError, error.message, kNoSite});
+    findings.push_back({name, error.line, Severity::kError, error.message, kNoSite, nullptr, {}});
     return;
   }
   if (records.empty()) {
-    findings.push_back(
-        {name, 0, Severity::kError, "the table is empty: it needs a header row", kNoSite});
+    findings.push_back({name,
+                        0,
+                        Severity::kError,
+                        "the table is empty: it needs a header row",
+                        kNoSite,
+                        nullptr,
+                        {}});
     return;
   }
   Columns columns = ReadHeader(name, records[0], findings);

@@ -139,12 +139,16 @@ struct Merged : merge::MergeObserver {
   const image::Field* stopped_at = nullptr;
 };
 
+// The name under which the page's core keeps the configuration.
+constexpr const char* kConfigName = "config.cfg";
+
 // The first of check's records, how many there are, the worst severity of
 // each line, and the keys the records are about.
 struct Findings : pergolt_tool::DiagnosticSink {
   void Report(const pergolt_tool::Diagnostic& d) override {
     if (count < kShownFindings) {
-      json += (count == 0 ? "\n    " : ",\n    ") + pergolt_tool::JsonRecord(d);
+      json += (count == 0 ? "\n    " : ",\n    ") +
+              pergolt_tool::JsonRecord(pergolt_tool::FindingOf(kConfigName, d), nullptr);
     }
     ++count;
     worst = std::max(worst, d.severity);

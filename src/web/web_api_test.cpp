@@ -47,7 +47,8 @@ class WebApiTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-// The lines of a JSON document that hold one check record each.
+// The lines of a JSON document that hold one check record each, from the
+// line on: the file's name is the caller's.
 std::vector<std::string> Records(const std::string& json) {
   std::vector<std::string> records;
   std::size_t start = 0;
@@ -55,7 +56,7 @@ std::vector<std::string> Records(const std::string& json) {
     std::size_t end = json.find('\n', start);
     if (end == std::string::npos) end = json.size();
     std::string line = json.substr(start, end - start);
-    std::size_t open = line.find("{\"line\"");
+    std::size_t open = line.find("\"line\": ");
     if (open != std::string::npos && line.find("\"severity\"") != std::string::npos) {
       line = line.substr(open);
       if (line.back() == ',') line.pop_back();
