@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 
 #include "merge/merge.h"
 #include "messages/texts.h"
@@ -11,19 +10,17 @@
 namespace pergolt_tool {
 namespace {
 
-// What the merge reports of each key: which fields it changed, which text
-// keys kept their text, and the path value that stopped it.
+// What the merge reports of each key: which text keys kept their text, and
+// the path value that stopped it.
 struct Report : merge::MergeObserver {
   void OnKey(const merge::KeyReport& r) override {
     std::size_t i = image::IndexOf(*r.field);
-    changed[i] = std::memcmp(r.before, r.after, r.field->width) != 0;
     kept_default[i] = r.kept_default;
     if (r.stops_merge) {
       stopped_at = r.field;
       stopped_value = r.value;
     }
   }
-  bool changed[image::kFieldCount] = {};
   bool kept_default[image::kFieldCount] = {};
   const image::Field* stopped_at = nullptr;
   std::string stopped_value;
