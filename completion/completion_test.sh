@@ -52,9 +52,11 @@ expect "--help|--version|" pergolt-tool --
 expect "--base|--help|--json|--reveal-secrets|" pergolt-tool show --
 expect "--base|--help|--output|-o|" pergolt-tool export -
 expect "--backup|--base|" pergolt-tool apply --b
-# After help, command names and nothing else.
-expect "apply|build|check|convert|diff|export|get|help|set|show|table|" pergolt-tool help ""
+# After help, command names and "keys", and nothing else.
+expect "apply|build|check|convert|diff|export|get|help|keys|set|show|table|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch
+expect "keys|" pergolt-tool help k
+expect "" pergolt-tool help keys ""
 expect "--base|--fill|--format|--help|--size|" pergolt-tool convert --
 expect "" pergolt-tool help show ""
 expect "" pergolt-tool help my

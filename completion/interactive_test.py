@@ -45,6 +45,7 @@ CASES = [
     ("show sub", "show sub\\ dir/", None),
     ("apply --q", "apply --quiet ", None),
     ("he", "help ", None),
+    ("help k", "help keys ", None),
 ]
 
 READLINE = ("bell-style none", "completion-display-width 0", "completion-query-items 0",

@@ -398,7 +398,10 @@ TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
   std::set<std::string> first = commands;
   first.insert({"--help", "--version"});
   EXPECT_EQ(Complete({"pergolt-tool", ""}), first);
-  EXPECT_EQ(Complete({"pergolt-tool", "help", ""}), commands);
+  // help also explains the keys, under a name that is no command.
+  std::set<std::string> topics = commands;
+  topics.insert("keys");
+  EXPECT_EQ(Complete({"pergolt-tool", "help", ""}), topics);
 
   // The folder holds no name that begins with a dash: every candidate for
   // "-" is an option.
