@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/text.h"
+
 namespace loadfile {
 namespace {
+
+using testsupport::Lines;
 
 // The bytes a file holds from `address`, 0xEE where it holds none.
 std::string BytesAt(const LoadFile& file, Address address, std::size_t size) {
@@ -23,18 +27,6 @@ LoadFile Parsed(Format format, const std::string& text) {
                                         : ParseSRecord(text, file, error);
   EXPECT_TRUE(ok) << "line " << error.line << ": " << error.message << "\n" << text;
   return file;
-}
-
-// Lines of a text, line ends included, for comparing two versions.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t next = text.find('\n', at);
-    next = next == std::string::npos ? text.size() : next + 1;
-    lines.push_back(text.substr(at, next - at));
-    at = next;
-  }
-  return lines;
 }
 
 TEST(IntelHexTest, LinearAddressesGoOnAcrossA64KiBBoundary) {

@@ -17,6 +17,7 @@
 #include "pergolt_tool/render.h"
 #include "testsupport/counts.h"
 #include "testsupport/image_bytes.h"
+#include "testsupport/random_config.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
 
@@ -732,34 +733,25 @@ TEST_F(CheckTest, GeneratedConfigurationsKeepCheckToItsWord) {
            pick({"", "-7", "-15", "-16", "-abc", "-7x", "- 7", "-4294967303", "-", "--1", " Z",
                  "-2-16", "\""});
   };
+  testsupport::ValueMakers make;
+  make.callsign = call;
+  make.path = [&] {
+    std::string value;
+    for (unsigned i = 1 + random() % 10; i > 0; --i) {
+      value += pick({"", ",", " "}) + call() + (i > 1 ? pick({",", ",,", ", "}) : "");
+    }
+    return value;
+  };
+  make.number = [&] {
+    return pick(
+        {"30", "300", "-1", "0x20", "12abc", "007", "+5", "4294967297", "70000", "-0", " 9 "});
+  };
+  make.text = [&] { return pick({"text", "\"quoted\"", "a \"b\" c", ""}); };
+  make.separator = [&] { return pick({" = ", "=", " "}); };
   const int cases = testsupport::CountFromEnvironment("PERGOLT_CASES", 60);
   int rounds = 0;
   for (; rounds < cases; ++rounds) {
-    std::string config;
-    for (const image::Field& f : image::kFields) {
-      if (random() % 3 == 0) continue;
-      std::string value;
-      switch (f.kind) {
-        case image::FieldKind::kCallsign:
-        case image::FieldKind::kAlias:
-          value = call();
-          break;
-        case image::FieldKind::kPath:
-          for (unsigned i = 1 + random() % 10; i > 0; --i) {
-            value += pick({"", ",", " "}) + call() + (i > 1 ? pick({",", ",,", ", "}) : "");
-          }
-          break;
-        case image::FieldKind::kNumber8:
-        case image::FieldKind::kNumber16:
-          value = pick({"30", "300", "-1", "0x20", "12abc", "007", "+5", "4294967297", "70000",
-                        "-0", " 9 "});
-          break;
-        case image::FieldKind::kText:
-          value = pick({"text", "\"quoted\"", "a \"b\" c", ""});
-          break;
-      }
-      config += std::string(f.key) + pick({" = ", "=", " "}) + value + "\n";
-    }
+    std::string config = testsupport::RandomConfiguration(random, make);
     Check({"generated", config, -1, {}, nullptr, ""});
   }
   EXPECT_GT(claims_, rounds * 5);

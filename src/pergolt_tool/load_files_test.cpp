@@ -11,12 +11,15 @@
 
 #include "image/fields.h"
 #include "loadfile/load_file.h"
+#include "testsupport/random_config.h"
 #include "testsupport/run.h"
 #include "testsupport/srec_cat.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/text.h"
 
 namespace {
 
+using testsupport::Lines;
 using testsupport::ReadFile;
 using testsupport::RunSrecCat;
 using testsupport::WriteFile;
@@ -194,41 +197,20 @@ std::string RandomConfiguration(std::mt19937& random) {
     for (std::size_t n = 1 + random() % 6; n > 0; --n) c += chars[random() % chars.size()];
     return random() % 2 ? c : c + "-" + std::to_string(random() % 16);
   };
-  std::string text = "// generated\n";
-  for (const image::Field& f : image::kFields) {
-    if (random() % 3 == 0) continue;
+  testsupport::ValueMakers make;
+  make.callsign = call;
+  make.path = [&] {
     std::string value;
-    switch (f.kind) {
-      case image::FieldKind::kCallsign:
-      case image::FieldKind::kAlias:
-        value = call();
-        break;
-      case image::FieldKind::kPath:
-        for (std::size_t n = random() % 4; n > 0; --n) value += (value.empty() ? "" : ",") + call();
-        break;
-      case image::FieldKind::kNumber8:
-      case image::FieldKind::kNumber16:
-        value = std::to_string(random() % 70000);
-        break;
-      case image::FieldKind::kText:
-        for (std::size_t n = random() % 90; n > 0; --n) value += chars[random() % chars.size()];
-        break;
-    }
-    text += std::string(f.key) + " = " + value + "\n";
-  }
-  return text;
-}
-
-// Lines of a text, line ends included.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t next = text.find('\n', at);
-    next = next == std::string::npos ? text.size() : next + 1;
-    lines.push_back(text.substr(at, next - at));
-    at = next;
-  }
-  return lines;
+    for (std::size_t n = random() % 4; n > 0; --n) value += (value.empty() ? "" : ",") + call();
+    return value;
+  };
+  make.number = [&] { return std::to_string(random() % 70000); };
+  make.text = [&] {
+    std::string value;
+    for (std::size_t n = random() % 90; n > 0; --n) value += chars[random() % chars.size()];
+    return value;
+  };
+  return "// generated\n" + testsupport::RandomConfiguration(random, make);
 }
 
 TEST_F(LoadFilesTest, ApplyToALoadFileIsPergoltsRunOnTheBinary) {
