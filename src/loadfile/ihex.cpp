@@ -90,15 +90,11 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
   file.format = Format::kIntelHex;
   Address base = 0;  // what the address records set
   bool segmented = false;
-  bool ended = false;
+  internal::RecordReader reader(text, DecodeRecord);
+  Record record;
   std::vector<std::uint8_t> bytes;
-  internal::Line line;
-  bool line_end_seen = false;
-  for (std::size_t at = 0; internal::NextLine(text, at, line.number + 1, line); at = line.next) {
-    if (line.begin == line.end) continue;
-    if (ended) return Fail(error, line.number, "a record after the end record");
-    Record record = internal::RecordOn(text, line, line_end_seen, file);
-    if (!DecodeRecord(text, line, record, bytes, error)) return false;
+  while (reader.Next(file, record, bytes, error)) {
+    const internal::Line& line = reader.line();
     const std::uint8_t* data = bytes.data() + 4;
     std::size_t length = bytes[0];
     switch (record.type) {
@@ -122,7 +118,7 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
           return Fail(error, line.number,
                       "an end record holds no data, this one " + std::to_string(length) + " bytes");
         }
-        ended = true;
+        reader.End();
         break;
       case kSegmentAddress:
       case kLinearAddress:
@@ -155,7 +151,8 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
     }
     file.records.push_back(record);
   }
-  if (!ended) return Fail(error, 0, "no end record: the file may have been cut short");
+  if (reader.failed()) return false;
+  if (!reader.ended()) return Fail(error, 0, "no end record: the file may have been cut short");
   return internal::Finish(file, error);
 }
 

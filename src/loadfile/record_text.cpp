@@ -53,6 +53,22 @@ Record RecordOn(std::string_view text, const Line& line, bool& line_end_seen, Lo
   return record;
 }
 
+bool RecordReader::Next(LoadFile& file, Record& record, std::vector<std::uint8_t>& bytes,
+                        ParseError& error) {
+  for (; NextLine(text_, at_, line_.number + 1, line_); at_ = line_.next) {
+    if (line_.begin == line_.end) continue;
+    at_ = line_.next;
+    if (ended_) {
+      failed_ = true;
+      return Fail(error, line_.number, "a record after the end record");
+    }
+    record = RecordOn(text_, line_, line_end_seen_, file);
+    failed_ = !decode_(text_, line_, record, bytes, error);
+    return !failed_;
+  }
+  return false;
+}
+
 bool DecodeHex(std::string_view digits, std::vector<std::uint8_t>& bytes, bool& lower,
                std::string& message) {
   bytes.clear();

@@ -29,6 +29,36 @@ bool NextLine(std::string_view text, std::size_t at, std::uint32_t number, Line&
 // line's, if it has one.
 Record RecordOn(std::string_view text, const Line& line, bool& line_end_seen, LoadFile& file);
 
+// The record lines of a text one at a time, each decoded by the format's
+// `decode`: blank lines are skipped, and a record after the end record is
+// refused.
+class RecordReader {
+ public:
+  using Decode = bool (*)(std::string_view text, const Line& line, Record& record,
+                          std::vector<std::uint8_t>& bytes, ParseError& error);
+
+  RecordReader(std::string_view text, Decode decode) : text_(text), decode_(decode) {}
+
+  // The next record and its bytes. False at the end of the text and on a
+  // record that cannot be read, with `error` set; failed() tells which.
+  bool Next(LoadFile& file, Record& record, std::vector<std::uint8_t>& bytes, ParseError& error);
+  bool failed() const { return failed_; }
+  // The line of the record that Next() gave.
+  const Line& line() const { return line_; }
+  // The record that Next() gave ends the file.
+  void End() { ended_ = true; }
+  bool ended() const { return ended_; }
+
+ private:
+  std::string_view text_;
+  Decode decode_;
+  Line line_;
+  std::size_t at_ = 0;
+  bool line_end_seen_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
 // The bytes that the hex digits spell, two digits a byte. False, with the
 // reason in `message`, for any other character or an odd number of digits.
 // `lower` is set when any digit is a lower-case letter.

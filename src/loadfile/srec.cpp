@@ -72,15 +72,11 @@ bool ParseSRecord(std::string_view text, LoadFile& file, ParseError& error) {
   file = LoadFile();
   file.format = Format::kSRecord;
   std::size_t data_records = 0;
-  bool ended = false;
+  internal::RecordReader reader(text, DecodeRecord);
+  Record record;
   std::vector<std::uint8_t> bytes;
-  internal::Line line;
-  bool line_end_seen = false;
-  for (std::size_t at = 0; internal::NextLine(text, at, line.number + 1, line); at = line.next) {
-    if (line.begin == line.end) continue;
-    if (ended) return Fail(error, line.number, "a record after the end record");
-    Record record = internal::RecordOn(text, line, line_end_seen, file);
-    if (!DecodeRecord(text, line, record, bytes, error)) return false;
+  while (reader.Next(file, record, bytes, error)) {
+    const internal::Line& line = reader.line();
     unsigned address_bytes = kAddressBytes[record.type];
     const char* data = reinterpret_cast<const char*>(bytes.data()) + 1 + address_bytes;
     std::size_t length = bytes.size() - 2 - address_bytes;
@@ -110,10 +106,11 @@ bool ParseSRecord(std::string_view text, LoadFile& file, ParseError& error) {
     } else if (IsEnd(record.type)) {
       file.has_start = true;
       file.start = record.field_address;
-      ended = true;
+      reader.End();
     }
     file.records.push_back(record);
   }
+  if (reader.failed()) return false;
   return internal::Finish(file, error);
 }
 
