@@ -2,9 +2,6 @@
 // that does the same with pergolt itself, a copy and two runs per site.
 // Both make one image a site; compare their rates within one run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-extern char** environ;
+#include "bench_support.h"
 
 namespace {
 
@@ -72,40 +69,16 @@ Network& NetworkOf(int sites) {
   return *n;
 }
 
-bool failed = false;
-
-bool Spawn(const fs::path& dir, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::error_code error;
-  fs::path here = fs::current_path(error);
-  fs::current_path(dir, error);
-  pid_t pid;
-  int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  fs::current_path(here, error);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void Run(benchmark::State& state, const std::vector<std::string>& args) {
   const Network& network = NetworkOf(static_cast<int>(state.range(0)));
   if (!network.ready()) {
-    failed = true;
-    state.SkipWithError("cannot make the network's files");
+    bench::Fail(state, "cannot make the network's files");
     return;
   }
+  bench::QuietRunner runner;
   for (auto _ : state) {
-    if (!Spawn(network.dir(), args)) {
-      failed = true;
-      state.SkipWithError("the run failed");
+    if (runner.Run(args, network.dir()) != bench::Ran::kExitedZero) {
+      bench::Fail(state, "the run failed");
       return;
     }
   }
@@ -134,10 +107,4 @@ BENCHMARK(BM_ShellLoop)->Arg(50)->Arg(1000)->Unit(benchmark::kMillisecond)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return failed ? 1 : 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -6,9 +6,6 @@
 // what counts: run with repetitions and random interleaving, and the
 // medians' ratios are printed after the table.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,42 +16,28 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench_support.h"
 
 namespace {
 
-// Set by any benchmark that could not do its work, so that the run fails
-// instead of reporting the time of doing nothing.
-bool failed = false;
-
-void Fail(benchmark::State& state, const char* why) {
-  failed = true;
-  state.SkipWithError(why);
-}
+using bench::Fail;
 
 void RunProcess(benchmark::State& state, const std::string& program,
                 const std::vector<std::string>& args) {
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  bench::QuietRunner runner;
   for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    bench::Ran ran = runner.Run(argv);
+    if (ran == bench::Ran::kNotStarted) {
       Fail(state, "cannot start the program");
       break;
     }
-    int status;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (ran == bench::Ran::kFailed) {
       Fail(state, "the program failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 const char* const kScratchFiles[] = {"example.img", "example.cfg", "large.cfg"};
@@ -190,6 +173,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     const auto& times = medians_.empty() ? singles_ : medians_;
+    if (times.empty()) return;
     std::printf("\n%-26s %-28s %s\n", "run", "against",
                 medians_.empty() ? "ratio" : "ratio of medians");
     for (const auto& r : kRatios) {
@@ -206,18 +190,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (const ProcessRun& run : kRuns) {
     benchmark::RegisterBenchmark(run.name, [&run](benchmark::State& state) {
       Measure(state, run);
     })->UseRealTime();
   }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  int status = bench::Main(argc, argv, &reporter);
   reporter.PrintRatios();
-  benchmark::Shutdown();
   RemoveScratch(OnDisk());
   RemoveScratch(InMemory());
-  return failed ? 1 : 0;
+  return status;
 }

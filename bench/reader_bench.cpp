@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "image/config_block.h"
 #include "image/fields.h"
 #include "merge/merge.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-// Set by any benchmark that could not do its work, so that the run fails
-// instead of reporting the time of doing nothing.
-bool failed = false;
-
-void Fail(benchmark::State& state, const std::string& why) {
-  failed = true;
-  state.SkipWithError(why.c_str());
-}
+using bench::Fail;
 
 bool Slurp(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -237,10 +231,7 @@ BENCHMARK(BM_BaselineFgets)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  int status = bench::Main(argc, argv);
   RemoveGenerated();
-  return failed ? 1 : 0;
+  return status;
 }
