@@ -83,9 +83,15 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   // Wide, so that a name beyond the code page reaches the child whole.
   std::wstring wide_exe = Wide(exe), wide_command = Wide(command),
                wide_dir = Wide(options.working_dir);
-  BOOL started =
-      CreateProcessW(wide_exe.c_str(), wide_command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     wide_dir.empty() ? nullptr : wide_dir.c_str(), &startup, &process);
+  // Wine now and then refuses a start when many run at once; a start it
+  // refused has run nothing, so it is tried again, a few times.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(50 * attempt);
+    started =
+        CreateProcessW(wide_exe.c_str(), wide_command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       wide_dir.empty() ? nullptr : wide_dir.c_str(), &startup, &process);
+  }
   CloseHandle(out_write);
   CloseHandle(err_write);
   if (!started) {
