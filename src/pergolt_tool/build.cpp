@@ -265,7 +265,7 @@ bool UsageIsRight(const Args& args) {
 
 bool ReadPlan(const Args& args, Plan& plan) {
   std::int64_t length = 0;
-  if (!ReadImage(args.files[0], plan.master.block, &length, {}, nullptr, &plan.master.bytes,
+  if (!ReadImage(args.files[0], plan.master.block, &length, args.base, nullptr, &plan.master.bytes,
                  &plan.master.file)) {
     return false;
   }

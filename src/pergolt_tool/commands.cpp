@@ -124,7 +124,7 @@ const std::vector<Command>& Commands() {
        "pergolt-tool check my.cfg\npergolt-tool check my.cfg my.cfg  # a base and a site\n"},
       {"build",
        "build MASTER [CONFIG...] -o DIR [-t T -k -n --force --json]\n"
-       "        [--format F]",
+       "        [--format F] [--base A]",
        "Builds one image a site: CONFIG... is a base and its site files (BASE SITE...),\n"
        "or -t T names a table of sites, with at most a base as CONFIG. Each image,\n"
        "DIR/SITE.img, is named after its site's file (sites/hilltop.cfg gives\n"
@@ -149,17 +149,23 @@ const std::vector<Command>& Commands() {
        "  --force               replace images that exist already (never an input)\n"
        "  -n, --dry-run         compute, check and report, write nothing\n"
        "  --json                the report as one JSON document\n"
-       "  --format F            the images as bin, ihex or srec\n\n"
+       "  --format F            the images as bin, ihex or srec\n"
+       "  --base A              a load file MASTER's address of the image's first byte\n"
+       "                        (decimal, or hex after 0x); by default its lowest\n"
+       "                        address with data\n\n"
        "Each image is a new file, readable by its owner alone, that appears whole.\n\n"
        "exit status: 0 built, 2 a site fails (a value that stops pergolt, two sites with\n"
        "one callsign or one name, a file that cannot be read, an image that exists\n"
        "already) or MASTER is no image: nothing written, or with --keep-going only the\n"
        "others; 64 wrong command line, 73 an image cannot be written, 74 standard output\n"
        "cannot be written.\n",
-       kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson | kFormat, "MASTER [CONFIG...]",
-       RunBuild, "an image a site from a master, a base and site files or a table",
+       kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson | kFormat | kBase,
+       "MASTER [CONFIG...]", RunBuild,
+       "an image a site from a master, a base and site files or a table",
        "pergolt-tool build my.img my.cfg my.cfg -o images  # base, site\n"},
-      {"table", "table IMAGE... [--csv|--json] [--all] [--reveal-secrets]",
+      {"table",
+       "table IMAGE... [--csv|--json] [--all] [--reveal-secrets]\n"
+       "        [--base A]",
        "Shows the keys of several images side by side, a column an image: by default\n"
        "only the keys in which they differ (all 51 for one image). The CSV is a table\n"
        "that 'build -t' reads: a value exactly as export writes it, \"\" for an empty\n"
@@ -168,10 +174,13 @@ const std::vector<Command>& Commands() {
        "  --csv             the table as comma-separated values, a row an image\n"
        "  --json            one JSON document\n"
        "  --all             all 51 keys\n"
-       "  --reveal-secrets  show SysopPassword; without it the CSV leaves it out\n\n"
+       "  --reveal-secrets  show SysopPassword; without it the CSV leaves it out\n"
+       "  --base A          load files' address of the image's first byte (decimal,\n"
+       "                    or hex after 0x); by default each one's lowest address\n"
+       "                    with data\n\n"
        "exit status: 0 shown, 2 an image cannot be read, 64 wrong command line,\n"
        "74 standard output cannot be written.\n",
-       kCsv | kJson | kAll | kRevealSecrets, "IMAGE...", RunTable,
+       kCsv | kJson | kAll | kRevealSecrets | kBase, "IMAGE...", RunTable,
        "the keys of several images side by side, or as a table for build",
        "pergolt-tool table my.img\npergolt-tool table --csv --all --reveal-secrets my.img > "
        "t.csv\n"},
@@ -189,7 +198,9 @@ const std::vector<Command>& Commands() {
        kJson | kRevealSecrets | kBase, "IMAGE KEY...", RunGet,
        "the values of some keys of an image",
        "pergolt-tool get my.img DigipeaterCallsign TxDelay\n"},
-      {"set", "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]",
+      {"set",
+       "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]\n"
+       "        [--base A]",
        "Sets each KEY to VALUE through pergolt's steps, as apply does with a\n"
        "configuration of one 'KEY = VALUE' line each, and prints what changed as diff\n"
        "prints it. A value that pergolt would not take as written (a line break,\n"
@@ -197,12 +208,14 @@ const std::vector<Command>& Commands() {
        "An Intel HEX or S-record IMAGE is written back as apply writes it.",
        "options:\n"
        "  --backup          copy the image to IMAGE.bak first, as apply does\n"
-       "  --reveal-secrets  show SysopPassword's change instead of asterisks\n\n"
+       "  --reveal-secrets  show SysopPassword's change instead of asterisks\n"
+       "  --base A          a load file's address of the image's first byte (decimal,\n"
+       "                    or hex after 0x); by default its lowest address with data\n\n"
        "exit status: as apply: 0 done, 255 the image is missing, 1 no TALVEN 1.9 image,\n"
        "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
        "be written (it is left as it was); 64 wrong command line, no such key or a\n"
        "value refused, 73 the backup cannot be made.\n",
-       kBackup | kRevealSecrets, "IMAGE KEY=VALUE...", RunSet,
+       kBackup | kRevealSecrets | kBase, "IMAGE KEY=VALUE...", RunSet,
        "some keys of an image set through pergolt's steps, the change shown",
        "pergolt-tool set my.img TxDelay=40 \"InfoText=Hilltop digi\"\n"},
       {"convert", "convert IN OUT [--format F] [--base A] [--fill B] [--size N]",

@@ -139,8 +139,22 @@ TEST_F(LoadFilesTest, EveryCommandReadsALoadFileAsTheBinaryItHolds) {
         << Describe(s) << images.out;
     // A base below the data leaves the image's front without data, which
     // the block does not need.
-    auto lower = Tool({"show", "--base", Hex(s.base - (s.base >= 59 ? 59 : 0)), "my.load"});
-    EXPECT_EQ(lower.exit_status, s.base >= 59 ? 2 : 0) << Describe(s) << lower.err;
+    std::string below = Hex(s.base - (s.base >= 59 ? 59 : 0)), at = Hex(s.base);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"show", "my.load"},
+          {"table", "my.load"},
+          {"build", "my.load", "my.cfg", "my.cfg", "-o", "out", "-n"},
+          {"set", "my.load", "TxDelay=9"}}) {
+      for (const std::string* base : {&below, &at}) {
+        std::vector<std::string> run = words;
+        run.insert(run.end(), {"--base", *base});
+        auto r = Tool(run);
+        // set answers as apply does: the signature is not where it looks.
+        int refused = words[0] == "set" ? 1 : 2;
+        EXPECT_EQ(r.exit_status, base == &below && s.base >= 59 ? refused : 0)
+            << words[0] << " --base " << *base << " " << Describe(s) << r.err;
+      }
+    }
   }
 }
 
