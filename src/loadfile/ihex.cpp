@@ -2,7 +2,6 @@
 // of record type TT, CC making the sum of all bytes zero. Address records
 // (02 segment, 04 linear) set what AAAA counts from.
 #include <algorithm>
-#include <cstdio>
 
 #include "loadfile/load_file.h"
 #include "loadfile/record_text.h"
@@ -19,12 +18,6 @@ constexpr std::uint8_t kSegmentStart = 0x03;
 constexpr std::uint8_t kLinearAddress = 0x04;
 constexpr std::uint8_t kLinearStart = 0x05;
 constexpr std::size_t kFrame = 5;  // length, address (2), type, checksum
-
-std::string Hex2(unsigned value) {
-  char shown[8];
-  std::snprintf(shown, sizeof shown, "%02X", value & 0xFFu);
-  return shown;
-}
 
 std::uint8_t Checksum(const std::uint8_t* bytes, std::size_t size) {
   unsigned sum = 0;
@@ -53,9 +46,7 @@ bool DecodeRecord(std::string_view text, const internal::Line& line, Record& rec
   }
   std::uint8_t expected = Checksum(bytes.data(), bytes.size() - 1);
   if (bytes.back() != expected) {
-    return Fail(
-        error, line.number,
-        "wrong checksum " + Hex2(bytes.back()) + ": the record's bytes give " + Hex2(expected));
+    return Fail(error, line.number, internal::WrongChecksum(bytes.back(), expected));
   }
   record.type = bytes[3];
   record.field_address = static_cast<std::uint32_t>(bytes[1] << 8 | bytes[2]);
@@ -147,7 +138,8 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
         break;
       }
       default:
-        return Fail(error, line.number, "no HEX record has the type " + Hex2(record.type));
+        return Fail(error, line.number,
+                    "no HEX record has the type " + internal::HexByte(record.type));
     }
     file.records.push_back(record);
   }

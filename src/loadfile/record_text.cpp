@@ -96,6 +96,16 @@ void AppendHex(std::string& out, std::uint8_t byte, bool lower) {
   out += digits[byte & 15];
 }
 
+std::string HexByte(std::uint8_t byte) {
+  std::string text;
+  AppendHex(text, byte, false);
+  return text;
+}
+
+std::string WrongChecksum(std::uint8_t found, std::uint8_t expected) {
+  return "wrong checksum " + HexByte(found) + ": the record's bytes give " + HexByte(expected);
+}
+
 void AppendHexValue(std::string& out, std::uint32_t value, unsigned bytes, bool lower) {
   for (unsigned i = bytes; i-- > 0;)
     AppendHex(out, static_cast<std::uint8_t>(value >> (8 * i)), lower);

@@ -66,6 +66,10 @@ bool DecodeHex(std::string_view digits, std::vector<std::uint8_t>& bytes, bool& 
                std::string& message);
 
 void AppendHex(std::string& out, std::uint8_t byte, bool lower);
+// A byte as two upper-case hex digits, as the records write it.
+std::string HexByte(std::uint8_t byte);
+// What a record's checksum byte says against what its bytes give.
+std::string WrongChecksum(std::uint8_t found, std::uint8_t expected);
 // The low `bytes` bytes of `value`, most significant first.
 void AppendHexValue(std::string& out, std::uint32_t value, unsigned bytes, bool lower);
 

@@ -3,7 +3,6 @@
 // checksum that is the complement of the low byte of the sum of the count,
 // address and data bytes.
 #include <algorithm>
-#include <cstdio>
 
 #include "loadfile/load_file.h"
 #include "loadfile/record_text.h"
@@ -24,12 +23,6 @@ std::uint8_t Checksum(const std::uint8_t* bytes, std::size_t size) {
   unsigned sum = 0;
   for (std::size_t i = 0; i < size; ++i) sum += bytes[i];
   return static_cast<std::uint8_t>(~sum & 0xFF);
-}
-
-std::string Hex2(unsigned value) {
-  char shown[8];
-  std::snprintf(shown, sizeof shown, "%02X", value & 0xFFu);
-  return shown;
 }
 
 bool DecodeRecord(std::string_view text, const internal::Line& line, Record& record,
@@ -56,9 +49,7 @@ bool DecodeRecord(std::string_view text, const internal::Line& line, Record& rec
   }
   std::uint8_t expected = Checksum(bytes.data(), bytes.size() - 1);
   if (bytes.back() != expected) {
-    return Fail(
-        error, line.number,
-        "wrong checksum " + Hex2(bytes.back()) + ": the record's bytes give " + Hex2(expected));
+    return Fail(error, line.number, internal::WrongChecksum(bytes.back(), expected));
   }
   for (unsigned i = 0; i < address_bytes; ++i) {
     record.field_address = record.field_address << 8 | bytes[1 + i];
