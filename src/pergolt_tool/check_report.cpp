@@ -6,6 +6,7 @@
 #include "image/fields.h"
 #include "pergolt_tool/exit_status.h"
 #include "pergolt_tool/render.h"
+#include "printable/printable.h"
 
 namespace pergolt_tool {
 namespace {
@@ -36,15 +37,7 @@ class Printer : public DiagnosticSink {
   Severity worst_ = Severity::kNote;
 };
 
-std::string JsonHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex = "\"";
-  for (unsigned char b : bytes) {
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 0x0F];
-  }
-  return hex + "\"";
-}
+std::string JsonHex(const std::string& bytes) { return '"' + printable::Hex(bytes) + '"'; }
 
 }  // namespace
 

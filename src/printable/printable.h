@@ -5,10 +5,15 @@
 #define PERGOLT_PRINTABLE_PRINTABLE_H_
 
 #include <string>
+#include <string_view>
 
 namespace printable {
 
 std::string Escaped(const std::string& bytes);
+
+// Bytes as pairs of lower-case hex digits, for a digest or the raw bytes of
+// a field in JSON.
+std::string Hex(std::string_view bytes);
 
 }  // namespace printable
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "printable/printable.h"
+
 namespace sha256 {
 namespace {
 
@@ -119,13 +121,7 @@ Digest Of(const void* data, std::size_t size) {
 }
 
 std::string Hex(const Digest& digest) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t byte : digest) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
-  return text;
+  return printable::Hex({reinterpret_cast<const char*>(digest.data()), digest.size()});
 }
 
 std::string HexOf(const std::string& bytes) { return Hex(Of(bytes.data(), bytes.size())); }
