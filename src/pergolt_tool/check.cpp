@@ -300,6 +300,17 @@ void CheckConfiguration(const std::string& bytes, bool reveal_secrets, Diagnosti
                  {}});
     return;
   }
+  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (textconfig::LooksLikeUtf16WithoutMark(first, bytes.size())) {
+    sink.Report({0,
+                 Severity::kError,
+                 "the file is UTF-16 without a byte-order mark: pergolt reads each line only "
+                 "up to its first zero byte and sets no key of it; save it as plain text "
+                 "(UTF-8 or ANSI)",
+                 nullptr,
+                 {}});
+    return;
+  }
   // The reader passes over the mark itself, as it does for pergolt; the
   // walk's own scan of the lines starts behind it.
   auto text = std::string_view(bytes).substr(textconfig::MarkSizeOf(encoding));
@@ -311,12 +322,16 @@ void CheckConfiguration(const std::string& bytes, bool reveal_secrets, Diagnosti
 
 std::string NearestKeyHint(const std::string& name) { return Nearest(name); }
 
+bool IsUnsetTextNote(Severity severity, std::uint32_t line, const image::Field* field) {
+  return severity == Severity::kNote && line == 0 && field != nullptr;
+}
+
 int RunCheck(const Args& args) {
   const std::string& file = args.files[0];
   Configuration snapshot;
   if (!ReadConfiguration(file, snapshot)) return kFailed;
-  return args.json ? CheckAsJson(file, snapshot.bytes, args.reveal_secrets)
-                   : CheckForConsole(file, snapshot.bytes, args.reveal_secrets);
+  return args.json ? CheckAsJson(file, snapshot.bytes, args.reveal_secrets, args.quiet)
+                   : CheckForConsole(file, snapshot.bytes, args.reveal_secrets, args.quiet);
 }
 
 }  // namespace pergolt_tool

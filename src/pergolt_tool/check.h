@@ -75,6 +75,11 @@ struct Observed {
 // it; a secret value shows as asterisks unless revealed.
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets);
 
+// Whether a finding is the note that a text key which the file does not set
+// keeps the image's text: the one that -q leaves out, and the one that a
+// network's other file may answer.
+bool IsUnsetTextNote(Severity severity, std::uint32_t line, const image::Field* field);
+
 // " (did you mean 'Key'?)" for the key nearest to a name that is none, or
 // empty when no key is near.
 std::string NearestKeyHint(const std::string& name);

@@ -15,9 +15,11 @@ namespace {
 // severity, so that a file of any length costs no memory per finding.
 class Printer : public DiagnosticSink {
  public:
-  Printer(const std::string& file, bool json) : file_(file), json_(json) {}
+  Printer(const std::string& file, bool json, bool quiet)
+      : file_(file), json_(json), quiet_(quiet) {}
 
   void Report(const Diagnostic& d) override {
+    if (quiet_ && IsUnsetTextNote(d.severity, d.line, d.field)) return;
     Finding f = FindingOf(file_, d);
     if (json_) {
       std::printf("%s\n  %s", count_ == 0 ? "" : ",", JsonRecord(f, nullptr).c_str());
@@ -33,6 +35,7 @@ class Printer : public DiagnosticSink {
  private:
   const std::string& file_;
   bool json_;
+  bool quiet_;
   std::size_t count_ = 0;
   Severity worst_ = Severity::kNote;
 };
@@ -81,15 +84,17 @@ std::string JsonRecord(const Finding& f, const std::string* site_name) {
   return json + "}";
 }
 
-int CheckForConsole(const std::string& file, const std::string& bytes, bool reveal_secrets) {
-  Printer printer(file, false);
+int CheckForConsole(const std::string& file, const std::string& bytes, bool reveal_secrets,
+                    bool quiet) {
+  Printer printer(file, false, quiet);
   CheckConfiguration(bytes, reveal_secrets, printer);
   return printer.Status();
 }
 
-int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets) {
+int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets,
+                bool quiet) {
   std::printf("{\"config\": %s, \"findings\": [", JsonString(file).c_str());
-  Printer printer(file, true);
+  Printer printer(file, true, quiet);
   CheckConfiguration(bytes, reveal_secrets, printer);
   std::printf("\n], \"status\": %d}\n", printer.Status());
   return printer.Status();

@@ -46,9 +46,10 @@ std::string JsonRecord(const Finding& f, const std::string* site_name);
 
 // Checks the configuration `bytes` read from `file` and prints its findings,
 // as they are found, one line each or as one JSON document; check's exit
-// status.
-int CheckForConsole(const std::string& file, const std::string& bytes, bool reveal_secrets);
-int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets);
+// status. `quiet` leaves out the notes on text keys that the file does not set.
+int CheckForConsole(const std::string& file, const std::string& bytes, bool reveal_secrets,
+                    bool quiet);
+int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_secrets, bool quiet);
 
 }  // namespace pergolt_tool
 

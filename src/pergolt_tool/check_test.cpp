@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -621,10 +622,25 @@ TEST_F(CheckTest, ThePasswordIsShownOnlyWhenRevealed) {
       << r.out;
 }
 
+// ASCII text as an editor saves it as "Unicode" without a mark.
+std::string Utf16WithoutMark(const std::string& text, bool big_endian) {
+  std::string bytes;
+  for (char c : text) bytes += big_endian ? std::string(1, '\0') + c : c + std::string(1, '\0');
+  return bytes;
+}
+
 // A file saved with a byte-order mark reads as pergolt reads it, from behind
-// the mark; one saved as UTF-16 is refused as pergolt refuses it.
+// the mark; one saved as UTF-16 is refused as pergolt refuses it, and one
+// saved as UTF-16 without a mark is named as that, not by its zero bytes.
 TEST_F(CheckTest, EncodingMarksAreNamed) {
-  static const struct {
+  const std::string utf16 =
+      "TxDelay = 30\nSysopPassword = p\nInfoText = i\nBeacon1Text = 1\nBeacon2Text = 2\n"
+      "Beacon3Text = 3\n";
+  const std::string unmarked =
+      "c.cfg: error: the file is UTF-16 without a byte-order mark: pergolt reads each line "
+      "only up to its first zero byte and sets no key of it; save it as plain text (UTF-8 or "
+      "ANSI)\n";
+  const struct {
     std::string config;
     int status;
     std::string out;
@@ -638,6 +654,8 @@ TEST_F(CheckTest, EncodingMarksAreNamed) {
        "c.cfg: error: the file is UTF-16: pergolt refuses it and writes nothing; save it as "
        "plain text (UTF-8 or ANSI)\n"},
       {std::string("\xFE\xFF\0T", 4), 2, "c.cfg: error: the file is UTF-16"},
+      {Utf16WithoutMark(utf16, false), 2, unmarked},
+      {Utf16WithoutMark(utf16, true), 2, unmarked},
       // Only the first of two marks is skipped: the second starts the key.
       {"\xEF\xBB\xBF\xEF\xBB\xBFTxDelay = 1\n", 1, "c.cfg:1: warning: unknown key '\\xEF"},
       // A mark elsewhere is no mark.
@@ -669,6 +687,51 @@ std::string HexOf(const std::string& bytes) {
     hex += two;
   }
   return hex;
+}
+
+// -q leaves out the notes on text keys that no file sets, and only them,
+// alone and in a network, as lines and as JSON.
+TEST_F(CheckTest, QuietLeavesOutTheNotesOnUnsetTexts) {
+  WriteFile(dir_.File("base.cfg"), "TxDelay = 300\nInfoText = i\n");
+  WriteFile(dir_.File("site.cfg"),
+            "\xEF\xBB\xBF"
+            "DigipeaterCallsign = AB1CD\n");
+  static const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"check", "-q", "base.cfg"},
+       1,
+       "base.cfg:1: warning: '300' is outside 0 to 255: pergolt stores 44\n"},
+      {{"check", "--quiet", "site.cfg"},
+       0,
+       "site.cfg: note: the file starts with a UTF-8 byte-order mark: pergolt skips it\n"},
+      {{"check", "base.cfg", "site.cfg", "-q"},
+       1,
+       "base.cfg:1: warning: '300' is outside 0 to 255: pergolt stores 44\n"
+       "site.cfg: note: the file starts with a UTF-8 byte-order mark: pergolt skips it\n"},
+  };
+  testsupport::RunOptions options;
+  options.working_dir = dir_.path();
+  for (const auto& c : cases) {
+    auto r = testsupport::Run(testsupport::ToolProgram(), c.args, options);
+    EXPECT_EQ(r.exit_status, c.status) << c.args[2];
+    EXPECT_EQ(WithLineFeeds(r.out), c.out) << c.args[2];
+    auto loud = c.args;
+    loud.erase(std::find_if(loud.begin(), loud.end(), [](auto& a) { return a[0] == '-'; }));
+    r = testsupport::Run(testsupport::ToolProgram(), loud, options);
+    EXPECT_NE(r.out.find("note: SysopPassword is not set"), std::string::npos) << r.out;
+    loud.push_back("--json");
+    r = testsupport::Run(testsupport::ToolProgram(), loud, options);
+    EXPECT_NE(r.out.find("SysopPassword is not set"), std::string::npos) << r.out;
+    auto json = c.args;
+    json.push_back("--json");
+    r = testsupport::Run(testsupport::ToolProgram(), json, options);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_EQ(r.out.find("is not set"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"status\": " + std::to_string(c.status)), std::string::npos) << r.out;
+  }
 }
 
 // The lines and the JSON document are two renderings of one list of

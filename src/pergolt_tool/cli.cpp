@@ -135,7 +135,7 @@ std::string DidYouMean(const std::string& typed, const Names& names) {
 void SayNoCommand(const std::string& name) {
   std::vector<const char*> names;
   for (const Command& c : Commands()) names.push_back(c.name);
-  names.insert(names.end(), {"--help", "--version"});
+  names.insert(names.end(), {"--help", "--version", "-h", "-V"});
   Error("no command '" + name + "'" + DidYouMean(name, names) + "; see 'pergolt-tool --help'");
 }
 
@@ -257,7 +257,8 @@ void PrintUsage(std::FILE* to) {
                "\noptions:\n"
                "  -h, --help, /?  this text\n"
                "  -V, --version   the version, the copyright and the licence\n\n"
-               "Run 'pergolt-tool help COMMAND' for a command's options and exit statuses.\n");
+               "Run 'pergolt-tool help COMMAND' for a command's options and exit statuses,\n"
+               "'pergolt-tool help keys' for the keys of a configuration file.\n");
 }
 
 void PrintCommandHelp(const Command& command) {

@@ -69,7 +69,7 @@ TEST_F(CliTest, CommandLines) {
       {{}, 64, "", "usage: pergolt-tool COMMAND [OPTIONS] FILES\n"},
       {{"--help"}, 0, "usage: pergolt-tool COMMAND [OPTIONS] FILES\n", ""},
       {{"-h"}, 0, "  help [COMMAND]\n", ""},
-      {{"help"}, 0, "  check CONFIG [SITE...] [--json] [--reveal-secrets]\n", ""},
+      {{"help"}, 0, "  check CONFIG [SITE...] [--json] [--reveal-secrets] [-q]\n", ""},
       {{"--version"}, 0, "pergolt-tool " PERGOLT_VERSION "\n", ""},
       {{"help", "help"}, 0, "usage: pergolt-tool help [COMMAND]\n\nShows how to use", ""},
       {{"help", "--help"}, 0, "usage: pergolt-tool help [COMMAND]\n", ""},
@@ -97,6 +97,9 @@ TEST_F(CliTest, CommandLines) {
        "--help'\n"},
       {{"help", "chekc"}, 64, "", "error: no command 'chekc' (did you mean 'check'?); see"},
       {{"--verison"}, 64, "", "error: no command '--verison' (did you mean '--version'?)"},
+      {{"-v"}, 64, "", "error: no command '-v' (did you mean '-V'?); see 'pergolt-tool --help'\n"},
+      {{"-H"}, 64, "", "error: no command '-H' (did you mean '-h'?)"},
+      {{"--help"}, 0, "'pergolt-tool help keys' for the keys of a configuration file.\n", ""},
       {{"show", "--jsn", "ex.img"},
        64,
        "",
@@ -129,7 +132,7 @@ TEST_F(CliTest, CommandLines) {
        64,
        "",
        "pergolt-tool: error: ex.img looks like a firmware image, not a configuration file "
-       "(usage: pergolt-tool check CONFIG [SITE...] [--json] [--reveal-secrets])\n"},
+       "(usage: pergolt-tool check CONFIG [SITE...] [--json] [--reveal-secrets] [-q])\n"},
       {{"diff", "ex.cfg", "ex.img"},
        64,
        "",
@@ -359,8 +362,14 @@ TEST_F(CliTest, EveryExampleInTheHelpRuns) {
   for (const auto& c : pergolt_tool::Commands()) {
     for (const auto& example : Lines(c.examples)) {
       testsupport::TempDir dir;
-      WriteFile(dir.File("my.img"), image_);
-      WriteFile(dir.File("my.cfg"), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+      ASSERT_EQ(testsupport::Run("/bin/mkdir", {dir.File("images")}).exit_status, 0);
+      for (const char* name : {"my.img", "master.img", "built.img", "readback.img",
+                               "images/hilltop.img", "images/valley.img"}) {
+        WriteFile(dir.File(name), image_);
+      }
+      for (const char* name : {"my.cfg", "base.cfg", "site.cfg"}) {
+        WriteFile(dir.File(name), ReadFile(PERGOLT_SOURCE_DIR "/examples/example.cfg"));
+      }
       testsupport::RunOptions options;
       options.working_dir = dir.path();
       std::string bin = testsupport::BinDir();
@@ -368,6 +377,14 @@ TEST_F(CliTest, EveryExampleInTheHelpRuns) {
       // diff's 1 says that the image would change.
       EXPECT_LE(r.exit_status, 1) << example << "\n" << r.err;
       EXPECT_EQ(r.err, "") << example;
+      // Each file of an example has a role of its own, and its name says it.
+      std::set<std::string> files;
+      std::istringstream words(example);
+      for (std::string word; words >> word;) {
+        bool file =
+            word.find(".img") != std::string::npos || word.find(".cfg") != std::string::npos;
+        EXPECT_TRUE(!file || files.insert(word).second) << example << ": " << word << " twice";
+      }
     }
   }
 }

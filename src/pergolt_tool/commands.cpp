@@ -78,7 +78,8 @@ const std::vector<Command>& Commands() {
        "command line, 74 standard output cannot be written.\n",
        kJson | kRevealSecrets | kBase, "IMAGE CONFIG|IMG", RunDiffCommand,
        "what pergolt would change in IMAGE with CONFIG, or how two images differ",
-       "pergolt-tool diff my.img my.cfg\npergolt-tool diff my.img my.img  # two images\n"},
+       "pergolt-tool diff my.img site.cfg\npergolt-tool diff built.img readback.img  # two "
+       "images\n"},
       {"apply", "apply IMAGE CONFIG [--backup] [-q] [--base A]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
@@ -100,8 +101,8 @@ const std::vector<Command>& Commands() {
        "cannot be made.\n",
        kBackup | kQuiet | kBase, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
-       "pergolt-tool apply --backup my.img my.cfg\npergolt-tool apply -q my.img my.cfg\n"},
-      {"check", "check CONFIG [SITE...] [--json] [--reveal-secrets]",
+       "pergolt-tool apply --backup my.img site.cfg\npergolt-tool apply -q my.img site.cfg\n"},
+      {"check", "check CONFIG [SITE...] [--json] [--reveal-secrets] [-q]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
        "comments that hide keys. One diagnostic a line:\n"
@@ -115,13 +116,14 @@ const std::vector<Command>& Commands() {
        "known without the master image: build checks those too.",
        "options:\n"
        "  --json            one JSON document instead of the lines\n"
-       "  --reveal-secrets  quote SysopPassword's value instead of asterisks\n\n"
+       "  --reveal-secrets  quote SysopPassword's value instead of asterisks\n"
+       "  -q, --quiet       leave out the notes on text keys that no file sets\n\n"
        "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
        "stop pergolt, two sites with one callsign, or a file cannot be found or read),\n"
        "64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets, "CONFIG [SITE...]", RunCheckCommand,
+       kJson | kRevealSecrets | kQuiet, "CONFIG [SITE...]", RunCheckCommand,
        "what pergolt will really do with CONFIG, where that is not what it seems",
-       "pergolt-tool check my.cfg\npergolt-tool check my.cfg my.cfg  # a base and a site\n"},
+       "pergolt-tool check site.cfg\npergolt-tool check base.cfg site.cfg  # a base and a site\n"},
       {"build",
        "build MASTER [CONFIG...] -o DIR [-t T -k -n --force --json]\n"
        "        [--format F] [--base A]",
@@ -162,7 +164,7 @@ const std::vector<Command>& Commands() {
        kOutputFile | kSites | kKeepGoing | kForce | kDryRun | kJson | kFormat | kBase,
        "MASTER [CONFIG...]", RunBuild,
        "an image a site from a master, a base and site files or a table",
-       "pergolt-tool build my.img my.cfg my.cfg -o images  # base, site\n"},
+       "pergolt-tool build master.img base.cfg site.cfg -o images\n"},
       {"table",
        "table IMAGE... [--csv|--json] [--all] [--reveal-secrets]\n"
        "        [--base A]",
@@ -182,8 +184,8 @@ const std::vector<Command>& Commands() {
        "74 standard output cannot be written.\n",
        kCsv | kJson | kAll | kRevealSecrets | kBase, "IMAGE...", RunTable,
        "the keys of several images side by side, or as a table for build",
-       "pergolt-tool table my.img\npergolt-tool table --csv --all --reveal-secrets my.img > "
-       "t.csv\n"},
+       "pergolt-tool table images/*.img\n"
+       "pergolt-tool table --csv --all --reveal-secrets *.img > sites.csv\n"},
       {"get", "get IMAGE KEY... [--json] [--reveal-secrets] [--base A]",
        "Prints the value of each KEY, one a line, as a configuration file would write\n"
        "it; bytes that are not printable ASCII as \\xNN, a backslash doubled. Keys are\n"
@@ -197,7 +199,7 @@ const std::vector<Command>& Commands() {
        "such key, 74 standard output cannot be written.\n",
        kJson | kRevealSecrets | kBase, "IMAGE KEY...", RunGet,
        "the values of some keys of an image",
-       "pergolt-tool get my.img DigipeaterCallsign TxDelay\n"},
+       "pergolt-tool get built.img DigipeaterCallsign TxDelay\n"},
       {"set",
        "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]\n"
        "        [--base A]",
@@ -243,7 +245,8 @@ const std::vector<Command>& Commands() {
        "Shows how to use pergolt-tool, or COMMAND's options and exit statuses;\n"
        "'help keys' lists the keys of a configuration file, with what each is.",
        "exit status: 0 shown, 64 no such command, or more than one named.\n", 0, "[COMMAND]",
-       RunHelp, "how to use pergolt-tool, or one of its commands", "pergolt-tool help apply\n"},
+       RunHelp, "how to use pergolt-tool, or one of its commands",
+       "pergolt-tool help apply\npergolt-tool help keys  # the keys of a configuration file\n"},
   };
   return commands;
 }

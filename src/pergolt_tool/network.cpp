@@ -31,8 +31,7 @@ struct Collect : DiagnosticSink {
   Collect(const NetworkFile& file, std::size_t site, const Covered& covered, NetworkResult& result)
       : file_(file), site_(site), covered_(covered), result_(result) {}
   void Report(const Diagnostic& d) override {
-    if (d.severity == Severity::kNote && d.line == 0 && d.field != nullptr &&
-        covered_[image::IndexOf(*d.field)]) {
+    if (IsUnsetTextNote(d.severity, d.line, d.field) && covered_[image::IndexOf(*d.field)]) {
       return;
     }
     Finding f = FindingOf(file_.label, d, site_);

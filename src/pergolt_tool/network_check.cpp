@@ -24,6 +24,10 @@ int RunNetworkCheck(const Args& args) {
     sites.push_back({SiteNameOf(args.files[i]), {args.files[i], config.bytes, 0, {}}});
   }
   NetworkResult network = CheckNetwork(nullptr, base, sites, args.reveal_secrets);
+  if (args.quiet) {
+    std::erase_if(network.findings,
+                  [](const Finding& f) { return IsUnsetTextNote(f.severity, f.line, f.field); });
+  }
   int status = unreadable ? 2 : 0;
   for (const Finding& f : network.findings) {
     if (!args.json) std::printf("%s\n", FindingText(f).c_str());

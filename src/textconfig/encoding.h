@@ -27,6 +27,23 @@ constexpr Encoding EncodingOf(const unsigned char* bytes, std::size_t size) {
   return Encoding::kPlain;
 }
 
+// Whether a file without a mark still reads as UTF-16: in each of its first
+// characters one byte of the two is zero, always the same one, and the other
+// is not, as an editor's "Unicode" gives for Latin text. pergolt takes such a
+// file for plain text (each line ends at its first zero byte, so it sets
+// nothing); only the reports of what it will do name it for what it is.
+constexpr bool LooksLikeUtf16WithoutMark(const unsigned char* bytes, std::size_t size) {
+  constexpr std::size_t kLooked = 32;  // characters
+  std::size_t pairs = size / 2 < kLooked ? size / 2 : kLooked;
+  if (pairs == 0 || EncodingOf(bytes, size) != Encoding::kPlain) return false;
+  bool little = bytes[0] != 0 && bytes[1] == 0, big = bytes[0] == 0 && bytes[1] != 0;
+  for (std::size_t i = 0; i < pairs && (little || big); ++i) {
+    unsigned char low = bytes[2 * i + (little ? 0 : 1)], high = bytes[2 * i + (little ? 1 : 0)];
+    if (low == 0 || high != 0) little = big = false;
+  }
+  return little || big;
+}
+
 // How many bytes at the start belong to the mark rather than to the text.
 constexpr std::size_t MarkSizeOf(Encoding e) { return e == Encoding::kUtf8Bom ? kUtf8BomSize : 0; }
 
