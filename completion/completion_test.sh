@@ -47,13 +47,13 @@ expect() {
 }
 
 # Commands and options.
-expect "show|" pergolt-tool sh
+expect "sheet|show|" pergolt-tool sh
 expect "--help|--version|" pergolt-tool --
 expect "--base|--help|--json|--reveal-secrets|" pergolt-tool show --
 expect "--base|--help|--output|-o|" pergolt-tool export -
 expect "--backup|--base|" pergolt-tool apply --b
 # After help, command names and "keys", and nothing else.
-expect "apply|build|check|convert|diff|export|get|help|keys|set|show|table|" pergolt-tool help ""
+expect "apply|build|check|convert|diff|export|get|help|keys|set|sheet|show|table|verify|" pergolt-tool help ""
 expect "check|" pergolt-tool help ch
 expect "keys|" pergolt-tool help k
 expect "" pergolt-tool help keys ""

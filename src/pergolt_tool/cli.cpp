@@ -103,6 +103,12 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
     case kSize:
       args.size = value;
       break;
+    case kChip:
+      args.chip = value;
+      break;
+    case kMirror:
+      args.mirror = true;
+      break;
     case kKeepGoing:
       args.keep_going = true;
       break;

@@ -28,6 +28,8 @@ enum Option : unsigned {
   kFormat = 1u << 16,
   kFill = 1u << 17,
   kSize = 1u << 18,
+  kChip = 1u << 19,
+  kMirror = 1u << 20,
 };
 
 struct OptionSpec {
@@ -54,6 +56,8 @@ struct Args {
   std::string format;
   std::string fill;
   std::string size;
+  std::string chip;  // an EPROM's name; empty when not given
+  bool mirror = false;
   bool keep_going = false;
   bool force = false;
   bool dry_run = false;

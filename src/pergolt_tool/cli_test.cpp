@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
 
@@ -433,6 +434,17 @@ TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
     EXPECT_EQ(Complete({"pergolt-tool", c.name, "-"}), options) << c.name;
     for (const auto& o : pergolt_tool::Options()) {
       if (!(c.options & o.flag) || o.value == nullptr) continue;
+      if (o.flag == pergolt_tool::kChip) {
+        std::set<std::string> chips;
+        for (const chip::Chip& each : chip::kChips) {
+          if (std::string(each.name).rfind("27C", 0) == 0) chips.insert(each.name);
+        }
+        EXPECT_EQ(Complete({"pergolt-tool", c.name, o.name, "27C"}), chips) << c.name;
+        EXPECT_EQ(Complete({"pergolt-tool", c.name, "--chip", "=", "27"}).size(),
+                  std::size(chip::kChips))
+            << c.name;
+        continue;
+      }
       EXPECT_EQ(Complete({"pergolt-tool", c.name, o.name, "ex."}),
                 (std::set<std::string>{"ex.cfg", "ex.img"}))
           << c.name << " " << o.name;

@@ -19,6 +19,8 @@ const std::vector<OptionSpec>& Options() {
       {kSites, "--sites", "-t", "FILE"},
       {kCsv, "--csv", nullptr, nullptr},
       {kAll, "--all", nullptr, nullptr},
+      {kChip, "--chip", nullptr, "NAME"},
+      {kMirror, "--mirror", nullptr, nullptr},
   };
   return options;
 }
@@ -241,6 +243,59 @@ const std::vector<Command>& Commands() {
        "an image between binary, Intel HEX and S-records, for an EPROM's size",
        "pergolt-tool convert my.img my.hex --base 0x8000 --size 32K\n"
        "pergolt-tool convert my.img my.s19\n"},
+      {"sheet",
+       "sheet IMAGE... [--chip NAME] [--fill B|--mirror]\n"
+       "        [--csv|--json] [--base A]",
+       "The burn sheet: for each image (a folder stands for the images in it) the chip\n"
+       "it goes on, the smallest of 2716, 2732, 2764, 27128, 27256, 27512, 27C010,\n"
+       "27C020, 27C040 and 27C080 that holds it unless --chip names one; the image's\n"
+       "length and the rest of the chip, filled or the image repeated; the 16-bit sum\n"
+       "of all the chip's bytes as programmers show it, and the same sum without the\n"
+       "settings block, which every site built from one master shares; the SHA-256 of\n"
+       "the chip's bytes, the site's callsign and a label to write on the chip. The\n"
+       "sum adds the bytes and drops the carry out of 16 bits; a sum of 16-bit words\n"
+       "is another number.",
+       "options:\n"
+       "  --chip NAME  the chip: 2716 to 27C080, with or without the C, in any case\n"
+       "  --fill B     the byte after the image (decimal, or hex after 0x; default\n"
+       "               0xFF, what an erased chip holds)\n"
+       "  --mirror     the image again and again to the chip's end; its length must go\n"
+       "               a whole number of times into the chip's\n"
+       "  --csv        a table, a row an image, the sums as four hex digits\n"
+       "  --json       an array of objects, the sums as numbers\n"
+       "  --base A     load files' address of the image's first byte (decimal, or hex\n"
+       "               after 0x); by default each one's lowest address with data\n\n"
+       "exit status: 0 shown, 2 an image cannot be read or does not fit the chip,\n"
+       "64 wrong command line, 74 standard output cannot be written.\n",
+       kChip | kFill | kMirror | kCsv | kJson | kBase, "IMAGE...", RunSheet,
+       "the chip, sum and label of each image, for burning",
+       "pergolt-tool sheet images\npergolt-tool sheet --chip 27C256 --mirror built.img\n"},
+      {"verify", "verify DUMP IMAGE... [--json] [--reveal-secrets] [--base A]",
+       "Holds a chip read back in a programmer, DUMP (binary or a load file, of the\n"
+       "chip's size or the image's), against the images it could hold: one, several,\n"
+       "or a folder, which stands for the images in it. The rest of the chip after an\n"
+       "image is read as a fill byte or as the image repeated, whichever it matches\n"
+       "better. It names the image the chip holds, or the nearest (fewest bytes\n"
+       "differ), and gives a verdict: identical; blank (every byte 0xFF);\n"
+       "not-programmed (every difference a bit that reads 1 where the image has 0);\n"
+       "not-erased (every difference a bit that reads 0 where the image has 1);\n"
+       "different. Then the fields that differ, with the chip's value and the image's,\n"
+       "and how many bytes outside the block differ and where the first is. Against\n"
+       "one image it also says whether the image can be programmed over the chip\n"
+       "without an erase (programming only turns bits from 1 to 0), and if not how\n"
+       "many bytes and which fields need the erase.",
+       "options:\n"
+       "  --json            one JSON document instead of the lines\n"
+       "  --reveal-secrets  show SysopPassword instead of asterisks\n"
+       "  --base A          load files' address of the first byte (decimal, or hex\n"
+       "                    after 0x); by default each one's lowest address with data\n\n"
+       "exit status: 0 the chip holds an image, 1 it differs from every image,\n"
+       "2 DUMP or an image cannot be read, 64 wrong command line, 74 standard output\n"
+       "cannot be written.\n",
+       kJson | kRevealSecrets | kBase, "DUMP IMAGE...", RunVerify,
+       "which image a chip read back holds, and what differs",
+       "pergolt-tool verify readback.img images\npergolt-tool verify --json readback.img "
+       "built.img\n"},
       {"help", "help [COMMAND]",
        "Shows how to use pergolt-tool, or COMMAND's options and exit statuses;\n"
        "'help keys' lists the keys of a configuration file, with what each is.",

@@ -20,6 +20,8 @@ int RunBuild(const Args& args);
 int RunTable(const Args& args);
 int RunGet(const Args& args);
 int RunSet(const Args& args);
+int RunSheet(const Args& args);
+int RunVerify(const Args& args);
 
 // What apply and set share. Backup copies the image, as `image_bytes` holds
 // it, to a file that must not exist yet, not even as a link; false after an

@@ -1,0 +1,120 @@
+#include "pergolt_tool/chip_choice.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "pergolt_tool/load_image.h"
+#include "platform/output_file.h"
+
+namespace pergolt_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names are UTF-8 on every system, Windows' command line included.
+fs::path PathOf(const std::string& name) {
+  return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const fs::path& path) {
+  std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+bool ImagesIn(const std::string& folder, std::vector<std::string>& images) {
+  std::error_code error;
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(PathOf(folder), error), end; !error && it != end;
+       it.increment(error)) {
+    // The folder as the user wrote it, and a slash, which every system takes.
+    const char last = folder.back();
+    std::string name =
+        folder + (last == '/' || last == '\\' ? "" : "/") + NameOf(it->path().filename());
+    if (platform::KindOf(name.c_str()) == platform::EntryKind::kRegular && LooksLikeImage(name)) {
+      found.push_back(name);
+    }
+  }
+  if (error) {
+    Error("cannot read the folder " + folder + ": " + error.message());
+    return false;
+  }
+  if (found.empty()) {
+    Error("the folder " + folder + " holds no image");
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  images.insert(images.end(), found.begin(), found.end());
+  return true;
+}
+
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + " bytes"; }
+
+}  // namespace
+
+bool ImagesNamed(const std::vector<std::string>& names, std::vector<std::string>& images) {
+  for (const std::string& name : names) {
+    if (platform::KindOf(name.c_str()) != platform::EntryKind::kDirectory) {
+      images.push_back(name);
+    } else if (!ImagesIn(name, images)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseChipChoice(const Args& args, ChipChoice& choice) {
+  if (!args.chip.empty()) {
+    choice.chip = chip::FindChip(args.chip);
+    if (choice.chip == nullptr) {
+      Error("--chip takes " + chip::ChipNames() + " (with or without the C), not '" + args.chip +
+            "'");
+      return false;
+    }
+  }
+  choice.mirror = args.mirror;
+  if (!args.fill.empty()) {
+    std::uint64_t value = 0;
+    if (!ParseNumber(args.fill, false, 0xFF, value)) {
+      Error("--fill takes a byte from 0 to 255 (0xFF), not '" + args.fill + "'");
+      return false;
+    }
+    choice.fill_given = true;
+    choice.fill = static_cast<std::uint8_t>(value);
+  }
+  if (choice.mirror && choice.fill_given) {
+    Error("--mirror fills the chip with the image's repeats; it takes no --fill");
+    return false;
+  }
+  return true;
+}
+
+bool ChipFor(const std::string& name, std::uint64_t image_bytes, const ChipChoice& choice,
+             const chip::Chip*& chip, chip::Layout& layout) {
+  chip = choice.chip != nullptr ? choice.chip : chip::SmallestChipFor(image_bytes);
+  if (chip == nullptr) {
+    const chip::Chip& largest = chip::kChips[sizeof chip::kChips / sizeof chip::kChips[0] - 1];
+    Error(name + " holds " + Bytes(image_bytes) + ", more than the largest chip, the " +
+          largest.name + ", holds (" + Bytes(largest.bytes) + ")");
+    return false;
+  }
+  layout = {chip->bytes, choice.mirror, choice.fill};
+  switch (chip::FitOf(image_bytes, layout)) {
+    case chip::Fit::kFits:
+      return true;
+    case chip::Fit::kEmpty:
+      Error(name + " holds no byte to burn");
+      return false;
+    case chip::Fit::kTooLarge:
+      Error(name + " holds " + Bytes(image_bytes) + ", more than the " + chip->name + " holds (" +
+            Bytes(chip->bytes) + ")");
+      return false;
+    case chip::Fit::kMirrorDoesNotDivide:
+      break;
+  }
+  Error("--mirror: " + name + "'s " + Bytes(image_bytes) + " do not fill the " + chip->name +
+        "'s " + Bytes(chip->bytes) + " a whole number of times");
+  return false;
+}
+
+}  // namespace pergolt_tool

@@ -1,0 +1,38 @@
+// What sheet, verify and convert share of chips: the images that a folder
+// stands for, and --chip, --fill and --mirror read into a chip's layout.
+#ifndef PERGOLT_PERGOLT_TOOL_CHIP_CHOICE_H_
+#define PERGOLT_PERGOLT_TOOL_CHIP_CHOICE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chip/chip.h"
+#include "pergolt_tool/cli.h"
+
+namespace pergolt_tool {
+
+// The names, a folder replaced by the images in it (regular files that
+// hold the signature, binary or load file) in the order of their names.
+// False after an error message: a folder that cannot be read or holds no
+// image.
+bool ImagesNamed(const std::vector<std::string>& names, std::vector<std::string>& images);
+
+struct ChipChoice {
+  const chip::Chip* chip = nullptr;  // null: the smallest that holds the image
+  bool mirror = false;
+  bool fill_given = false;
+  std::uint8_t fill = 0xFF;
+};
+
+// --chip, --fill and --mirror; false after an error message.
+bool ParseChipChoice(const Args& args, ChipChoice& choice);
+
+// The chip and layout for an image of `image_bytes` named `name`; false
+// after an error message naming both sizes when it does not fit.
+bool ChipFor(const std::string& name, std::uint64_t image_bytes, const ChipChoice& choice,
+             const chip::Chip*& chip, chip::Layout& layout);
+
+}  // namespace pergolt_tool
+
+#endif  // PERGOLT_PERGOLT_TOOL_CHIP_CHOICE_H_

@@ -1,0 +1,207 @@
+// verify: a chip read back in a programmer, held against the images it
+// could hold: which one it is, what differs, and whether it can be burned
+// again without an erase.
+#include <cstdio>
+
+#include "chip/readback.h"
+#include "image/image_file.h"
+#include "pergolt_tool/changes.h"
+#include "pergolt_tool/chip_choice.h"
+#include "pergolt_tool/commands.h"
+#include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
+#include "pergolt_tool/render.h"
+#include "platform/read_whole.h"
+
+namespace pergolt_tool {
+namespace {
+
+// The chip's bytes from the base: a load file's holes read as erased
+// bytes, which is what a programmer that leaves them out saw there.
+bool ReadDump(const std::string& name, const std::string& base, std::string& bytes) {
+  bool base_given = false;
+  loadfile::Address base_address = 0;
+  if (!ParseBase(base, base_given, base_address)) return false;
+  if (!platform::PathExists(name.c_str())) {
+    Error("cannot find " + name);
+    return false;
+  }
+  std::string text;
+  image::ImageFile file;
+  platform::Status status = file.Open(name.c_str());
+  if (status.ok()) status = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+  if (!status.ok()) {
+    Error(WithReason("cannot read " + name, status));
+    return false;
+  }
+  file.Close();
+  LoadedImage loaded;
+  if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
+  if (loaded.format == loadfile::Format::kBinary) {
+    bytes = std::move(loaded.text);
+    return true;
+  }
+  bytes.assign(static_cast<std::size_t>(loaded.length), '\0');
+  ImageBytes(loaded, 0, bytes.size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return true;
+}
+
+struct Candidate {
+  std::string name;
+  image::ConfigBlock block;
+};
+
+// The block as the chip holds it; what the read-back does not reach reads
+// as erased.
+image::ConfigBlock BlockOf(const std::string& chip) {
+  image::ConfigBlock block = image::FilledBlock(0xFF);
+  for (std::size_t i = 0; i < image::kBlockSize && image::kBlockOffset + i < chip.size(); ++i) {
+    block.bytes[i] = static_cast<std::uint8_t>(chip[image::kBlockOffset + i]);
+  }
+  return block;
+}
+
+const char* VerdictWords(chip::Verdict verdict) {
+  switch (verdict) {
+    case chip::Verdict::kIdentical:
+      return "the chip holds the image";
+    case chip::Verdict::kBlank:
+      return "the chip is erased: every byte is 0xFF";
+    case chip::Verdict::kNotProgrammed:
+      return "every difference is a bit that reads 1 where the image has 0: the programming "
+             "did not take";
+    case chip::Verdict::kNotErased:
+      return "every difference is a bit that reads 0 where the image has 1: the chip was not "
+             "erased before it was programmed";
+    case chip::Verdict::kDifferent:
+      break;
+  }
+  return "the chip holds something else";
+}
+
+std::string RestWords(const chip::Comparison& c) {
+  switch (c.rest) {
+    case chip::Rest::kFill:
+      return ", the rest of the chip read as filled with " + Hex(c.fill);
+    case chip::Rest::kMirror:
+      return ", the rest of the chip read as the image repeated";
+    case chip::Rest::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string Plural(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string KeysOf(const std::vector<std::size_t>& fields) {
+  std::string keys;
+  for (std::size_t i : fields)
+    keys += (keys.empty() ? "" : ", ") + std::string(image::kFields[i].key);
+  return keys;
+}
+
+struct Report {
+  const std::string* dump;
+  std::size_t dump_bytes;
+  const Candidate* nearest;
+  std::size_t candidates;
+  chip::Comparison comparison;
+  std::vector<Change> changes;  // chip's value as `old_value`, the image's as `new_value`
+};
+
+void PrintText(const Report& r) {
+  const chip::Comparison& c = r.comparison;
+  const std::string nearest = printable::Escaped(r.nearest->name);
+  std::printf("dump: %s, %zu bytes\n", printable::Escaped(*r.dump).c_str(), r.dump_bytes);
+  if (c.verdict == chip::Verdict::kIdentical) {
+    std::printf("holds: %s%s\n", nearest.c_str(), RestWords(c).c_str());
+  } else {
+    std::printf("holds: %s; nearest: %s, %s%s\n",
+                r.candidates == 1 ? "not the image" : "none of the images", nearest.c_str(),
+                Plural(c.bytes_differing, "byte differs", "bytes differ").c_str(),
+                RestWords(c).c_str());
+  }
+  std::printf("verdict: %s (%s)\n", chip::VerdictName(c.verdict), VerdictWords(c.verdict));
+  if (!r.changes.empty()) std::printf("fields that differ (chip -> image):\n");
+  for (const Change& change : r.changes) {
+    std::printf("  %s: %s -> %s\n", change.field->key, change.old_value.c_str(),
+                change.new_value.c_str());
+  }
+  if (c.outside_block_bytes == 0) {
+    std::printf("outside the block: no byte differs\n");
+  } else {
+    std::printf("outside the block: %s, the first at offset %llu\n",
+                Plural(c.outside_block_bytes, "byte differs", "bytes differ").c_str(),
+                static_cast<unsigned long long>(c.first_outside));
+  }
+  if (r.candidates != 1 || c.verdict == chip::Verdict::kIdentical) return;
+  if (c.programmable_over) {
+    std::printf("programming it over this chip: possible without erasing\n");
+  } else if (c.bytes_needing_erase == 0) {
+    std::printf(
+        "programming it over this chip: not possible, the chip is smaller than the image\n");
+  } else {
+    std::string fields = c.fields_needing_erase.empty()
+                             ? std::string(" (none in the block)")
+                             : " (in " + KeysOf(c.fields_needing_erase) + ")";
+    std::printf("programming it over this chip: needs an erase first: %s%s\n",
+                Plural(c.bytes_needing_erase, "byte has", "bytes have").c_str(),
+                (std::string(" a bit at 0 that the image has at 1") + fields).c_str());
+  }
+}
+
+void PrintJson(const Report& r) {
+  const chip::Comparison& c = r.comparison;
+  const bool identical = c.verdict == chip::Verdict::kIdentical;
+  std::printf("{\"dump\": %s, \"matches\": %s, \"nearest\": %s, \"verdict\": \"%s\", \"fields\": [",
+              JsonString(*r.dump).c_str(), identical ? JsonString(r.nearest->name).c_str() : "null",
+              JsonString(r.nearest->name).c_str(), chip::VerdictName(c.verdict));
+  for (std::size_t i = 0; i < c.fields.size(); ++i) {
+    std::printf("%s\"%s\"", i == 0 ? "" : ", ", image::kFields[c.fields[i]].key);
+  }
+  std::printf("], \"bytes_differing\": %llu, \"outside_block_bytes\": %llu, ",
+              static_cast<unsigned long long>(c.bytes_differing),
+              static_cast<unsigned long long>(c.outside_block_bytes));
+  if (r.candidates == 1) {
+    std::printf("\"programmable_over\": %s, \"bytes_needing_erase\": %llu}\n",
+                c.programmable_over ? "true" : "false",
+                static_cast<unsigned long long>(c.bytes_needing_erase));
+  } else {
+    std::printf("\"programmable_over\": null, \"bytes_needing_erase\": null}\n");
+  }
+}
+
+}  // namespace
+
+int RunVerify(const Args& args) {
+  const std::string& dump_name = args.files[0];
+  std::vector<std::string> names;
+  if (!ImagesNamed({args.files.begin() + 1, args.files.end()}, names)) return kFailed;
+  std::string dump;
+  if (!ReadDump(dump_name, args.base, dump)) return kFailed;
+  std::vector<Candidate> candidates(names.size());
+  chip::Readback readback(dump);
+  std::vector<chip::Comparison> comparisons;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Candidate& c = candidates[i];
+    c.name = names[i];
+    std::string bytes;
+    if (!ReadImage(c.name, c.block, nullptr, args.base, nullptr, &bytes)) return kFailed;
+    comparisons.push_back(readback.Compare(bytes));
+  }
+  const std::size_t nearest = chip::Nearest(comparisons);
+  Report report{&dump_name,        dump.size(),          &candidates[nearest],
+                candidates.size(), comparisons[nearest], {}};
+  report.changes =
+      FieldChanges(BlockOf(dump), candidates[nearest].block, args.json, args.reveal_secrets);
+  if (args.json) {
+    PrintJson(report);
+  } else {
+    PrintText(report);
+  }
+  return report.comparison.verdict == chip::Verdict::kIdentical ? kClean : kReported;
+}
+
+}  // namespace pergolt_tool
