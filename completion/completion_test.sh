@@ -57,7 +57,10 @@ expect "apply|build|check|convert|diff|export|get|help|keys|set|sheet|show|table
 expect "check|" pergolt-tool help ch
 expect "keys|" pergolt-tool help k
 expect "" pergolt-tool help keys ""
-expect "--base|--fill|--format|--help|--size|" pergolt-tool convert --
+expect "--base|--chip|--fill|--format|--help|--mirror|--size|" pergolt-tool convert --
+# --chip takes the chips by name, not files.
+expect "27C010|27C020|27C040|27C080|" pergolt-tool sheet --chip 27C
+expect "27128|" pergolt-tool convert my.img my.bin --chip = 2712
 expect "" pergolt-tool help show ""
 expect "" pergolt-tool help my
 # Names, where no quoting is involved: that is readline's part, tested in

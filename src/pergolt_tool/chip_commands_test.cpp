@@ -296,3 +296,71 @@ TEST_F(ChipCommandsTest, WhetherAnImageCanBeProgrammedOverAChip) {
 
 }  // namespace
 }  // namespace network_test
+
+namespace network_test {
+namespace {
+
+TEST_F(ChipCommandsTest, ConvertMakesAnImageOfTheChipsSize) {
+  const std::string& hilltop = Site("hilltop");
+  std::string repeated;
+  for (int i = 0; i < 4; ++i) repeated += hilltop;
+  static const struct {
+    std::vector<std::string> options;
+    std::size_t copies;  // of the image, the rest filled with 0xFF
+  } cases[] = {
+      {{"--chip", "2764"}, 1},
+      {{"--chip", "27C64", "--mirror"}, 4},
+      {{"--chip=2716"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"convert", Name("hilltop"), "chip.bin"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    auto r = Tool(args);
+    ASSERT_EQ(r.exit_status, 0) << c.options[0] << r.err;
+    std::string expected = repeated.substr(0, 2048 * c.copies);
+    expected.resize(c.options[0] == "--chip=2716" ? 2048 : 8192, '\xFF');
+    EXPECT_EQ(Read("chip.bin"), expected) << c.options.size();
+  }
+  // A load file of the chip, read back as the dump it would be.
+  ASSERT_EQ(
+      Tool({"convert", Name("valley"), "chip.hex", "--chip", "27256", "--mirror"}).exit_status, 0);
+  auto r = Tool({"verify", "chip.hex", "images"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "dump: chip.hex, 32768 bytes\nholds: " + Name("valley") +
+                       ", the rest of the chip read as the image repeated\n"
+                       "verdict: identical (the chip holds the image)\n"
+                       "outside the block: no byte differs\n");
+}
+
+TEST_F(ChipCommandsTest, ConvertRefusesAnImageThatDoesNotFitTheChip) {
+  Write("big.img", Site("hilltop") + std::string(952, '\0'));
+  Write("odd.img", Site("hilltop").substr(0, 1500));
+  static const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {{"convert", "big.img", "out.bin", "--chip", "2716"},
+       2,
+       "pergolt-tool: error: big.img holds 3000 bytes, more than the 2716 holds (2048 bytes)\n"},
+      {{"convert", "odd.img", "out.bin", "--chip", "2732", "--mirror"},
+       2,
+       "pergolt-tool: error: --mirror: odd.img's 1500 bytes do not fill the 2732's 4096 bytes "
+       "a whole number of times\n"},
+      {{"convert", "odd.img", "out.bin", "--chip", "2732", "--size", "4K"},
+       64,
+       "pergolt-tool: error: convert takes --chip or --size, not both\n"},
+      {{"convert", "odd.img", "out.bin", "--mirror"},
+       64,
+       "pergolt-tool: error: --mirror repeats the image over a chip: give --chip too\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = Tool(c.args);
+    EXPECT_EQ(r.exit_status, c.status) << c.args[1];
+    EXPECT_EQ(r.err, c.err) << c.args[1];
+    EXPECT_FALSE(Exists("out.bin")) << c.args[1];
+  }
+}
+
+}  // namespace
+}  // namespace network_test

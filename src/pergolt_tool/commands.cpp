@@ -222,7 +222,9 @@ const std::vector<Command>& Commands() {
        kBackup | kRevealSecrets | kBase, "IMAGE KEY=VALUE...", RunSet,
        "some keys of an image set through pergolt's steps, the change shown",
        "pergolt-tool set my.img TxDelay=40 \"InfoText=Hilltop digi\"\n"},
-      {"convert", "convert IN OUT [--format F] [--base A] [--fill B] [--size N]",
+      {"convert",
+       "convert IN OUT [--format F] [--base A] [--fill B]\n"
+       "        [--size N|--chip NAME [--mirror]]",
        "Writes the image IN to OUT as binary, Intel HEX or S-records. IN's format comes\n"
        "from its content, OUT's from --format or its name (.bin .img .rom; .hex .ihx;\n"
        ".s19 .s28 .s37 .srec .mot). A load file's image begins at its lowest address,\n"
@@ -236,10 +238,15 @@ const std::vector<Command>& Commands() {
        "  --fill B    the byte for addresses IN holds none for (default 0xFF); a load\n"
        "              file is then written without holes\n"
        "  --size N    the image's size from the base (32768, 0x8000, 32K): data beyond\n"
-       "              it is an error, a shorter image is filled up\n\n"
+       "              it is an error, a shorter image is filled up\n"
+       "  --chip NAME the size of that chip (2716 to 27C080, with or without the C);\n"
+       "              an image larger than the chip is an error\n"
+       "  --mirror    with --chip: the image again and again to the chip's end instead\n"
+       "              of the fill; its length must go a whole number of times into the\n"
+       "              chip's\n\n"
        "exit status: 0 written, 2 IN cannot be read, is a broken load file or does not\n"
        "fit, 64 wrong command line, 73 OUT cannot be written.\n",
-       kFormat | kBase | kFill | kSize, "IN OUT", RunConvert,
+       kFormat | kBase | kFill | kSize | kChip | kMirror, "IN OUT", RunConvert,
        "an image between binary, Intel HEX and S-records, for an EPROM's size",
        "pergolt-tool convert my.img my.hex --base 0x8000 --size 32K\n"
        "pergolt-tool convert my.img my.s19\n"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "image/image_file.h"
+#include "pergolt_tool/chip_choice.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/load_image.h"
@@ -53,6 +54,7 @@ struct ConvertOptions {
   std::uint8_t fill = 0xFF;  // what an erased EPROM holds
   bool size_given = false;
   std::uint64_t size = 0;
+  ChipChoice chip;  // --chip and --mirror: the size is the chip's
 };
 
 bool ParseOptions(const Args& args, ConvertOptions& o) {
@@ -80,6 +82,15 @@ bool ParseOptions(const Args& args, ConvertOptions& o) {
       return false;
     }
     o.size_given = true;
+  }
+  if (!ParseChipChoice(args, o.chip)) return false;
+  if (o.chip.chip != nullptr && o.size_given) {
+    Error("convert takes --chip or --size, not both");
+    return false;
+  }
+  if (o.chip.mirror && o.chip.chip == nullptr) {
+    Error("--mirror repeats the image over a chip: give --chip too");
+    return false;
   }
   return true;
 }
@@ -119,6 +130,13 @@ int RunConvert(const Args& args) {
     segments = loadfile::SegmentsOf(input.file);
   }
   const Address data_end = segments.back().address + segments.back().bytes.size();
+  chip::Layout layout;
+  if (o.chip.chip != nullptr) {
+    const chip::Chip* chip = nullptr;
+    if (!ChipFor(in, data_end - start, o.chip, chip, layout)) return kNotConverted;
+    o.size_given = true;
+    o.size = chip->bytes;
+  }
   if (o.size_given && data_end > start + o.size) {
     Error(in + " holds " + std::to_string(data_end - start) +
           " bytes from the base, more than --size " + std::to_string(o.size));
@@ -139,6 +157,7 @@ int RunConvert(const Args& args) {
       std::fill(whole.begin() + static_cast<std::ptrdiff_t>(input.text.size()), whole.end(),
                 static_cast<char>(o.fill));
     }
+    if (layout.mirror) whole = chip::ChipBytes(whole.substr(0, data_end - start), layout);
     segments = {{start, std::move(whole)}};
   }
   std::string bytes;
