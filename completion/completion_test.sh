@@ -72,7 +72,7 @@ expect "" pergolt-tool show '*'
 expect "" pergolt-tool show 'a?'
 expect "[x].img|" pergolt-tool show '['
 expect "sub dir|" pergolt-tool show sub
-expect "--help|--json|--quiet|--reveal-secrets|-q|" pergolt-tool check -
+expect "--help|--json|--quiet|--reveal-secrets|--sites|-q|-t|" pergolt-tool check -
 # After "--" only files, even for a word that looks like an option.
 expect "-dash.cfg|" pergolt-tool apply -- -d
 expect "" pergolt-tool show -- --j

@@ -8,7 +8,6 @@
 #include <memory>
 #include <system_error>
 
-#include "ascii/ascii.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/network.h"
@@ -35,15 +34,14 @@ struct Plan {
   std::vector<std::string> outputs;
 };
 
-std::string Uppered(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = ascii::ToUpper(c);
-  return out;
-}
-
 void SiteError(Plan& plan, std::size_t site, const std::string& message) {
-  plan.findings.push_back(
-      {plan.sites[site].file.label, 0, Severity::kError, message, site, nullptr, {}});
+  plan.findings.push_back({plan.sites[site].file.label,
+                           plan.sites[site].file.row_line,
+                           Severity::kError,
+                           message,
+                           site,
+                           nullptr,
+                           {}});
 }
 
 bool ReadSites(const Args& args, Plan& plan) {
@@ -54,38 +52,10 @@ bool ReadSites(const Args& args, Plan& plan) {
     ReadSiteTable(args.sites, table.bytes, plan.sites, plan.findings);
     return true;
   }
-  for (std::size_t i = 2; i < args.files.size(); ++i) {
-    Site site;
-    site.name = SiteNameOf(args.files[i]);
-    site.file.label = args.files[i];
-    Configuration config;
-    bool read = ReadConfiguration(args.files[i], config);
-    site.file.bytes = config.bytes;
-    plan.sites.push_back(std::move(site));
-    plan.inputs.push_back(args.files[i]);
-    if (!read) SiteError(plan, plan.sites.size() - 1, "cannot be read");
-  }
+  std::vector<std::string> paths(args.files.begin() + 2, args.files.end());
+  plan.sites = ReadSiteFiles(paths, plan.findings);
+  plan.inputs.insert(plan.inputs.end(), paths.begin(), paths.end());
   return true;
-}
-
-// Names that make no file in the folder, or the same file twice (letter
-// case aside, as some file systems see them).
-void CheckNames(Plan& plan) {
-  std::map<std::string, std::size_t> first_named;
-  for (std::size_t i = 0; i < plan.sites.size(); ++i) {
-    const std::string& name = plan.sites[i].name;
-    if (std::string why = BadSiteName(name); !why.empty()) {
-      SiteError(plan, i, "the site's name " + Quoted(name) + " " + why);
-      continue;
-    }
-    auto [at, inserted] = first_named.emplace(Uppered(name), i);
-    if (!inserted) {
-      SiteError(plan, i,
-                "two sites are called " + Quoted(name) + ": also " + plan.sites[at->second].name +
-                    " (" + plan.sites[at->second].file.label + ")");
-      SiteError(plan, at->second, "two sites are called " + Quoted(name));
-    }
-  }
 }
 
 // The inputs by their length: a file that an output name reaches, through
@@ -155,7 +125,8 @@ struct Outcome {
 
 // Notes (a text key that a site leaves to the base, say) are many in a
 // network and never stop it: counted here, listed by check and --json.
-void PrintText(const Plan& plan, const NetworkResult& network, const Outcome& outcome) {
+void PrintText(const Args& args, const Plan& plan, const NetworkResult& network,
+               const Outcome& outcome) {
   std::size_t notes = 0;
   for (const Finding& f : outcome.findings) {
     if (f.severity == Severity::kNote) {
@@ -168,7 +139,8 @@ void PrintText(const Plan& plan, const NetworkResult& network, const Outcome& ou
     const char* state = outcome.written[i]  ? ""
                         : outcome.failed[i] ? " (not built)"
                                             : " (not written)";
-    std::printf("%s: %s%s\n", plan.sites[i].name.c_str(), plan.outputs[i].c_str(), state);
+    std::printf("%s: %s%s\n", Clipped(plan.sites[i].name).c_str(), Clipped(plan.outputs[i]).c_str(),
+                state);
     if (outcome.failed[i]) continue;
     const image::ConfigBlock& block = network.sites[i].block;
     std::printf("  from the master: %s\n",
@@ -177,8 +149,11 @@ void PrintText(const Plan& plan, const NetworkResult& network, const Outcome& ou
                 KeyList(KeysThatDiffer(network.base.block, block)).c_str());
   }
   if (notes > 0) {
-    std::printf("%zu note%s; 'pergolt-tool check BASE SITE...' lists them\n", notes,
-                notes == 1 ? "" : "s");
+    // The check that finds what build found, of a table too.
+    const char* check = !args.sites.empty() && plan.base.label.empty() ? "check -t SITES.csv"
+                        : !args.sites.empty()                          ? "check BASE -t SITES.csv"
+                                                                       : "check BASE SITE...";
+    std::printf("%zu note%s; 'pergolt-tool %s' lists them\n", notes, notes == 1 ? "" : "s", check);
   }
 }
 
@@ -197,8 +172,8 @@ void PrintJson(const Args& args, const Plan& plan, const NetworkResult& network,
     std::printf(
         "%s\n  {\"site\": %s, \"file\": %s, \"image\": %s, \"built\": %s, \"written\": %s, "
         "\"from_master\": %s, \"from_base\": %s}",
-        i == 0 ? "" : ",", JsonString(plan.sites[i].name).c_str(),
-        JsonString(plan.sites[i].file.label).c_str(), JsonString(plan.outputs[i]).c_str(),
+        i == 0 ? "" : ",", JsonString(Clipped(plan.sites[i].name)).c_str(),
+        JsonString(plan.sites[i].file.label).c_str(), JsonString(Clipped(plan.outputs[i])).c_str(),
         outcome.failed[i] ? "false" : "true", outcome.written[i] ? "true" : "false",
         from_master.c_str(), from_base.c_str());
   }
@@ -278,7 +253,7 @@ bool ReadPlan(const Args& args, Plan& plan) {
   if (!base.empty()) {
     Configuration config;
     if (!ReadConfiguration(base, config)) return false;
-    plan.base = {base, config.bytes, 0, {}};
+    plan.base = {base, config.bytes, 0, {}, {}};
     plan.inputs.push_back(base);
   }
   return ReadSites(args, plan);
@@ -290,7 +265,6 @@ int RunBuild(const Args& args) {
   if (!UsageIsRight(args)) return kUsageError;
   Plan plan;
   if (!ReadPlan(args, plan)) return 2;
-  CheckNames(plan);
   CheckOutputs(args, plan);
   NetworkResult network = CheckNetwork(&plan.master.block, plan.base, plan.sites, false);
   Outcome outcome{network.failed, std::vector<bool>(plan.sites.size(), false), plan.findings};
@@ -312,7 +286,7 @@ int RunBuild(const Args& args) {
   if (args.json) {
     PrintJson(args, plan, network, outcome);
   } else {
-    PrintText(plan, network, outcome);
+    PrintText(args, plan, network, outcome);
   }
   if (any_fails) {
     std::string what = table_unreadable

@@ -278,5 +278,86 @@ TEST_F(BuildTest, RefusalsWriteNothing) {
   }
 }
 
+// A name that makes no file here or on Windows, where a network built here
+// is also copied, is an error of the check: nothing is written, on every
+// system alike, and no run stops halfway.
+TEST_F(BuildTest, SiteNamesThatMakeNoFileAnywhere) {
+  static const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {std::string(252, 'n'),
+       "'" + std::string(252, 'n') +
+           "' is 252 bytes long: a site's name takes at most 251, so that its image's name fits "
+           "in 255"},
+      {"CON", "'CON' names a device on Windows"},
+      {"nul", "'nul' names a device on Windows"},
+      {"COM1", "'COM1' names a device on Windows"},
+      {"lpt9", "'lpt9' names a device on Windows"},
+      {"aux.img", "'aux.img' names a device on Windows"},
+      {"Con .x", "'Con .x' names a device on Windows"},
+      {"COM\xC2\xB9", "'COM\\xC2\\xB9' names a device on Windows"},
+      {"why?", "'why?' holds '?', which no file name on Windows holds"},
+      {"a*b", "'a*b' holds '*'"},
+      {"a|b", "'a|b' holds '|'"},
+      {"<a>", "'<a>' holds '<'"},
+      {"say\"", "'say\"' holds '\"'"},
+      {"a:b", "'a:b' holds ':'"},
+      {"dot.", "'dot.' ends in a dot or a blank"},
+      {"blank ", "'blank ' ends in a dot or a blank"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    Write("master.img", ExampleImage());
+    std::string cell = "\"";
+    for (char ch : c.name) cell += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    Write("sites.csv", "Site,DigipeaterCallsign\nok,AB1CD-1\n" + cell + "\",AB1CD-2\n");
+    for (const char* dry : {"--dry-run", "--force"}) {
+      auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out", dry});
+      EXPECT_EQ(r.exit_status, 2) << c.name;
+      EXPECT_NE(r.err.find("sites.csv:3: error: the site's name " + c.why), std::string::npos)
+          << c.name << "\n"
+          << r.err;
+      EXPECT_FALSE(Exists("out/ok.img")) << c.name;
+    }
+    auto r = Tool({"check", "-t", "sites.csv"});
+    EXPECT_EQ(r.exit_status, 2) << c.name;
+    EXPECT_NE(r.out.find("sites.csv:3: error: the site's name " + c.why), std::string::npos)
+        << c.name << "\n"
+        << r.out;
+  }
+  // The longest name that is allowed makes its file.
+  Fresh();
+  Write("master.img", ExampleImage());
+  Write("sites.csv", "Site,DigipeaterCallsign\n" + std::string(251, 'n') + ",AB1CD-1\n");
+  auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_TRUE(Exists("out/" + std::string(251, 'n') + ".img"));
+}
+
+// A long value is shown once, cut, with its length: a message never
+// carries megabytes, however large a cell or a site's name is.
+TEST_F(BuildTest, LongValuesAreCutAndShownOnce) {
+  Write("master.img", ExampleImage());
+  const std::size_t big = 1 << 20;
+  Write("sites.csv", "Site,DigipeaterCallsign,InfoText\na,AB1CD-1," + std::string(big, 'Q') + "\n" +
+                         std::string(big, 'n') + ",AB1CD-2,x\n");
+  for (const char* json : {"--dry-run", "--json"}) {
+    auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out", json});
+    EXPECT_EQ(r.exit_status, 2);
+    std::string cell = "'" + std::string(256, 'Q') + "'... (1048576 bytes)";
+    std::string name = "'" + std::string(256, 'n') + "'... (1048576 bytes)";
+    std::string all = r.out + r.err;
+    EXPECT_LT(all.size(), 8000u) << json;
+    EXPECT_NE(all.find("InfoText: the cell " + cell + " is longer than 80 characters"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(all.find("the site's name " + name + " is 1048576 bytes long"), std::string::npos)
+        << json;
+    EXPECT_EQ(all.find(std::string(257, 'Q')), std::string::npos) << json;
+    EXPECT_EQ(all.find(std::string(257, 'n')), std::string::npos) << json;
+  }
+}
+
 }  // namespace
 }  // namespace network_test

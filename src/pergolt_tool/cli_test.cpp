@@ -70,7 +70,10 @@ TEST_F(CliTest, CommandLines) {
       {{}, 64, "", "usage: pergolt-tool COMMAND [OPTIONS] FILES\n"},
       {{"--help"}, 0, "usage: pergolt-tool COMMAND [OPTIONS] FILES\n", ""},
       {{"-h"}, 0, "  help [COMMAND]\n", ""},
-      {{"help"}, 0, "  check CONFIG [SITE...] [--json] [--reveal-secrets] [-q]\n", ""},
+      {{"help"},
+       0,
+       "  check [CONFIG] [SITE...] [-t T] [--json] [-q]\n        [--reveal-secrets]\n",
+       ""},
       {{"--version"}, 0, "pergolt-tool " PERGOLT_VERSION "\n", ""},
       {{"help", "help"}, 0, "usage: pergolt-tool help [COMMAND]\n\nShows how to use", ""},
       {{"help", "--help"}, 0, "usage: pergolt-tool help [COMMAND]\n", ""},
@@ -133,7 +136,8 @@ TEST_F(CliTest, CommandLines) {
        64,
        "",
        "pergolt-tool: error: ex.img looks like a firmware image, not a configuration file "
-       "(usage: pergolt-tool check CONFIG [SITE...] [--json] [--reveal-secrets] [-q])\n"},
+       "(usage: pergolt-tool check [CONFIG] [SITE...] [-t T] [--json] [-q]\n        "
+       "[--reveal-secrets])\n"},
       {{"diff", "ex.cfg", "ex.img"},
        64,
        "",

@@ -104,7 +104,7 @@ const std::vector<Command>& Commands() {
        kBackup | kQuiet | kBase, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
        "pergolt-tool apply --backup my.img site.cfg\npergolt-tool apply -q my.img site.cfg\n"},
-      {"check", "check CONFIG [SITE...] [--json] [--reveal-secrets] [-q]",
+      {"check", "check [CONFIG] [SITE...] [-t T] [--json] [-q]\n        [--reveal-secrets]",
        "Reports what pergolt will really do with CONFIG where that is not what the file\n"
        "seems to say: unknown or repeated keys, values that are cut, refused or wrapped,\n"
        "comments that hide keys. One diagnostic a line:\n"
@@ -114,16 +114,20 @@ const std::vector<Command>& Commands() {
        "With site files after it, CONFIG is the base of a network and each SITE a\n"
        "site: besides what it says of each file, two sites with the same callsign and\n"
        "SSID are an error, a site that sets no callsign and beacons of two sites with\n"
-       "the same interval and offset are warnings. A field that no file sets is not\n"
-       "known without the master image: build checks those too.",
+       "the same interval and offset are warnings, and so is a site's name that makes\n"
+       "no file name here or on Windows. A field that no file sets is not known without\n"
+       "the master image: build checks those too. With -t T the sites are the rows of\n"
+       "a table, checked as build checks it, and CONFIG, if given, is their base.",
        "options:\n"
+       "  -t T, --sites T   the sites as a table (CSV) instead of site files\n"
        "  --json            one JSON document instead of the lines\n"
        "  --reveal-secrets  quote SysopPassword's value instead of asterisks\n"
        "  -q, --quiet       leave out the notes on text keys that no file sets\n\n"
        "exit status: 0 clean (notes at most), 1 warnings, 2 errors (a value that would\n"
-       "stop pergolt, two sites with one callsign, or a file cannot be found or read),\n"
-       "64 wrong command line, 74 standard output cannot be written.\n",
-       kJson | kRevealSecrets | kQuiet, "CONFIG [SITE...]", RunCheckCommand,
+       "stop pergolt, two sites with one callsign or one name, a site's name that makes\n"
+       "no file, a cell that build refuses, or a file cannot be found or read), 64 wrong\n"
+       "command line, 74 standard output cannot be written.\n",
+       kJson | kRevealSecrets | kQuiet | kSites, "[CONFIG] [SITE...]", RunCheckCommand,
        "what pergolt will really do with CONFIG, where that is not what it seems",
        "pergolt-tool check site.cfg\npergolt-tool check base.cfg site.cfg  # a base and a site\n"},
       {"build",

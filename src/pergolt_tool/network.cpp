@@ -4,8 +4,12 @@
 #include <map>
 #include <utility>
 
+#include "ascii/ascii.h"
+#include "callsign/callsign.h"
 #include "merge/merge.h"
+#include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
+#include "platform/output_file.h"
 
 namespace pergolt_tool {
 namespace {
@@ -21,6 +25,12 @@ struct Trace : merge::MergeObserver {
   Merged& merged_;
 };
 
+std::string Uppered(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = ascii::ToUpper(c);
+  return out;
+}
+
 // Keys that some other file of the network sets for every site that this
 // one serves: the base's for a site, every site's for the base.
 using Covered = std::vector<bool>;
@@ -34,6 +44,7 @@ struct Collect : DiagnosticSink {
     if (IsUnsetTextNote(d.severity, d.line, d.field) && covered_[image::IndexOf(*d.field)]) {
       return;
     }
+    if (OfARefusedCell(d)) return;
     Finding f = FindingOf(file_.label, d, site_);
     if (file_.row_line != 0) {
       f.line = file_.row_line;
@@ -42,6 +53,16 @@ struct Collect : DiagnosticSink {
       }
     }
     result_.findings.push_back(std::move(f));
+  }
+  bool OfARefusedCell(const Diagnostic& d) const {
+    for (const image::Field* refused : file_.refused) {
+      if (d.field == refused) return true;
+      if (d.line >= 1 && d.line <= file_.line_keys.size() &&
+          file_.line_keys[d.line - 1] == refused->key) {
+        return true;
+      }
+    }
+    return false;
   }
   const NetworkFile& file_;
   std::size_t site_;
@@ -66,7 +87,9 @@ std::string Value(std::size_t field, const image::ConfigBlock& block) {
   return FieldValue(image::kFields[field], block);
 }
 
-std::string Named(const Site& site) { return "site " + site.name + " (" + site.file.label + ")"; }
+std::string Named(const Site& site) {
+  return "site " + Clipped(site.name) + " (" + site.file.label + ")";
+}
 
 // The line of the site's file that sets the field, for its finding.
 std::uint32_t LineOf(const Site& site, const Merged& merged, std::size_t field) {
@@ -79,10 +102,56 @@ void Add(NetworkResult& result, const Site& site, std::size_t index, std::uint32
   result.findings.push_back({site.file.label, line, severity, message, index, nullptr, {}});
 }
 
+// The digipeater's address as it goes on the air: the six characters as
+// the block holds them and the SSID bits of the seventh byte, which alone
+// of that byte are the SSID.
+std::string Station(const image::ConfigBlock& block) {
+  const std::uint8_t* record = block.bytes + image::kFields[kCallsign].offset;
+  std::string station(record, record + callsign::kCallsignChars);
+  station += static_cast<char>(callsign::SsidOf(record[callsign::kCallsignChars]));
+  return station;
+}
+
+// Its text form where a configuration value gives exactly that record;
+// else its characters and SSID, since two such records may share a text.
+std::string StationShown(const image::ConfigBlock& block) {
+  const image::Field& f = image::kFields[kCallsign];
+  std::string text = FieldValue(f, block);
+  if (!text.empty() && Flags(f, block).empty()) return text;
+  const std::uint8_t* record = block.bytes + f.offset;
+  return "(characters " + Quoted(std::string(record, record + callsign::kCallsignChars)) +
+         ", SSID " + std::to_string(callsign::SsidOf(record[callsign::kCallsignChars])) + ")";
+}
+
+// Names that make no file in the output folder, here or on a system that
+// a network's images are copied to, or the same file twice (letter case
+// aside, as some file systems see them).
+void CheckNames(const std::vector<Site>& sites, NetworkResult& result) {
+  std::map<std::string, std::size_t> first_named;
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (sites[i].unread) continue;
+    const std::string& name = sites[i].name;
+    if (std::string why = BadSiteName(name); !why.empty()) {
+      Add(result, sites[i], i, sites[i].file.row_line, Severity::kError,
+          "the site's name " + Quoted(name) + " " + why);
+      continue;
+    }
+    auto [at, inserted] = first_named.emplace(Uppered(name), i);
+    if (inserted) continue;
+    const Site& first = sites[at->second];
+    Add(result, sites[i], i, sites[i].file.row_line, Severity::kError,
+        "two sites are called " + Quoted(name) + ": also " + first.name + " (" + first.file.label +
+            ")");
+    Add(result, first, at->second, first.file.row_line, Severity::kError,
+        "two sites are called " + Quoted(name));
+  }
+}
+
 void CheckCallsigns(const image::ConfigBlock* master, const NetworkFile& base,
                     const std::vector<Site>& sites, NetworkResult& result) {
   std::map<std::string, std::size_t> first_with;
   for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (sites[i].unread) continue;
     const Merged& merged = result.sites[i];
     if (merged.keys[kCallsign].result == textconfig::kNoValue) {
       bool base_sets = result.base.keys[kCallsign].result != textconfig::kNoValue;
@@ -93,13 +162,11 @@ void CheckCallsigns(const image::ConfigBlock* master, const NetworkFile& base,
               (known ? " " + Value(kCallsign, merged.block) : std::string()));
     }
     if (!Known(master != nullptr, result.base, merged, kCallsign)) continue;
-    std::string call = Value(kCallsign, merged.block);
-    auto [at, inserted] = first_with.emplace(call, i);
+    auto [at, inserted] = first_with.emplace(Station(merged.block), i);
     if (inserted) continue;
-    std::string shown = call.empty() ? "(empty)" : call;
     Add(result, sites[i], i, LineOf(sites[i], merged, kCallsign), Severity::kError,
-        "callsign and SSID " + shown + " are also those of " + Named(sites[at->second]) +
-            ": two sites must not share them");
+        "callsign and SSID " + StationShown(merged.block) + " are also those of " +
+            Named(sites[at->second]) + ": two sites must not share them");
     result.failed[i] = true;
     result.failed[at->second] = true;
   }
@@ -113,6 +180,7 @@ void CheckBeacons(bool have_master, const std::vector<Site>& sites, NetworkResul
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> first_with;
     for (std::size_t i = 0; i < sites.size(); ++i) {
       const Merged& merged = result.sites[i];
+      if (sites[i].unread) continue;
       if (!Known(have_master, result.base, merged, interval) ||
           !Known(have_master, result.base, merged, offset)) {
         continue;
@@ -139,7 +207,8 @@ std::string FindingsJson(const std::vector<Finding>& findings, const std::vector
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = findings[i];
     json += i == 0 ? "\n" : ",\n";
-    json += "  " + JsonRecord(f, f.site == kNoSite ? nullptr : &sites[f.site].name);
+    std::string site = f.site == kNoSite ? std::string() : Clipped(sites[f.site].name);
+    json += "  " + JsonRecord(f, f.site == kNoSite ? nullptr : &site);
   }
   return json + "\n]";
 }
@@ -162,19 +231,22 @@ NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& 
   result.failed.assign(sites.size(), result.base.stopped);
   for (std::size_t i = 0; i < sites.size(); ++i) {
     result.sites.push_back(MergeFile(sites[i].file.bytes, result.base.block));
-    if (result.sites.back().stopped) result.failed[i] = true;
+    if (result.sites.back().stopped || sites[i].unread) result.failed[i] = true;
   }
   Covered by_base(image::kFieldCount), by_every_site(image::kFieldCount, !sites.empty());
   for (std::size_t field = 0; field < image::kFieldCount; ++field) {
     by_base[field] = Sets(result.base, field);
-    for (const Merged& site : result.sites)
-      by_every_site[field] = by_every_site[field] && Sets(site, field);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      if (!sites[i].unread)
+        by_every_site[field] = by_every_site[field] && Sets(result.sites[i], field);
+    }
   }
   if (!base.label.empty()) {
     Collect collect(base, kNoSite, by_every_site, result);
     CheckConfiguration(base.bytes, reveal_secrets, collect);
   }
   for (std::size_t i = 0; i < sites.size(); ++i) {
+    if (sites[i].unread) continue;
     Collect collect(sites[i].file, i, by_base, result);
     CheckConfiguration(sites[i].file.bytes, reveal_secrets, collect);
     if (master != nullptr && !result.failed[i] &&
@@ -183,6 +255,7 @@ NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& 
           "callsign and alias are equal in the built image; pergolt warns about it");
     }
   }
+  CheckNames(sites, result);
   CheckCallsigns(master, base, sites, result);
   CheckBeacons(master != nullptr, sites, result);
   for (const Finding& f : result.findings) {
@@ -210,6 +283,31 @@ std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,
   return keys;
 }
 
+std::vector<Site> ReadSiteFiles(const std::vector<std::string>& paths,
+                                std::vector<Finding>& findings) {
+  std::vector<Site> sites;
+  for (const std::string& path : paths) {
+    Site site{SiteNameOf(path), {path, {}, 0, {}, {}}, false};
+    // A folder's own read would fail with the system's words for it.
+    bool folder = platform::KindOf(path.c_str()) == platform::EntryKind::kDirectory;
+    Configuration config;
+    if (folder || !ReadConfiguration(path, config)) {
+      site.unread = true;
+      findings.push_back(
+          {path,
+           0,
+           Severity::kError,
+           folder ? "is a folder, not a site's configuration file" : "cannot be read",
+           sites.size(),
+           nullptr,
+           {}});
+    }
+    site.file.bytes = std::move(config.bytes);
+    sites.push_back(std::move(site));
+  }
+  return sites;
+}
+
 std::string SiteNameOf(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -218,13 +316,48 @@ std::string SiteNameOf(const std::string& path) {
   return name;
 }
 
+namespace {
+
+// Windows opens a device for these names, whatever extension follows and
+// with blanks before it: "aux.img" and "nul .txt" are no files there.
+bool IsDeviceOnWindows(const std::string& name) {
+  std::string stem = Uppered(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* device : kDevices) {
+    if (stem == device) return true;
+  }
+  if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  // COM0 to COM9, and COM with a superscript one, two or three in UTF-8.
+  std::string digit = stem.substr(3);
+  return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+}  // namespace
+
 std::string BadSiteName(const std::string& name) {
   if (name.empty()) return "is empty";
   if (name == "." || name == "..") return "is no file name";
+  if (name.size() > kLongestSiteName) {
+    return "is " + std::to_string(name.size()) + " bytes long: a site's name takes at most " +
+           std::to_string(kLongestSiteName) + ", so that its image's name fits in 255";
+  }
   for (char c : name) {
     auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':') return "holds '" + std::string(1, c) + "'";
     if (byte < 0x20 || byte == 0x7F) return "holds the control byte " + Hex(byte);
+    if (std::strchr("/\\:*?\"<>|", c) != nullptr) {
+      return "holds '" + std::string(1, c) + "', which no file name on Windows holds";
+    }
+  }
+  if (name.back() == '.' || name.back() == ' ') {
+    return "ends in a dot or a blank, which Windows drops from a file name";
+  }
+  if (IsDeviceOnWindows(name)) {
+    return "names a device on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9), with "
+           "any extension";
   }
   return {};
 }

@@ -25,11 +25,15 @@ struct NetworkFile {
   std::string bytes;
   std::uint32_t row_line = 0;          // a table row's line; 0 for a file
   std::vector<std::string> line_keys;  // a table row: the key of each line
+  // A table row's keys whose cells were refused: the refusal says all
+  // there is to say of their lines.
+  std::vector<const image::Field*> refused;
 };
 
 struct Site {
   std::string name;  // what its image is called, without ".img"
   NetworkFile file;
+  bool unread = false;  // its file could not be read: it fails, and no check looks at it
 };
 
 // What one merge did with each key.
@@ -61,8 +65,9 @@ struct NetworkResult {
 
 // Computes every site from `master` (or, with none, from an image of which
 // nothing is known) and checks the network: what check says of each file,
-// two sites with one callsign and SSID, a site that sets no callsign, and
-// beacons of two sites that go out at the same moments.
+// site names that make no file name or one name twice, two sites with one
+// callsign and SSID, a site that sets no callsign, and beacons of two sites
+// that go out at the same moments.
 NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& base,
                            const std::vector<Site>& sites, bool reveal_secrets);
 
@@ -74,12 +79,22 @@ std::string SiteImage(const std::string& master_bytes, const image::ConfigBlock&
 std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,
                                                 const image::ConfigBlock& b);
 
+// The sites of site files, each named after its file. One that cannot be
+// read fails with an error finding, a folder named as one, and nothing
+// else is said of it.
+std::vector<Site> ReadSiteFiles(const std::vector<std::string>& paths,
+                                std::vector<Finding>& findings);
+
 // A site's name from its file's: the last part of the path, without the
 // last extension ("sites/hilltop.cfg" gives "hilltop").
 std::string SiteNameOf(const std::string& path);
 
-// Empty when `name` may name a site's image in the output folder; else why
-// not.
+// The longest name of a site: its image's name, with an extension of four
+// bytes, must fit in the 255 bytes that file systems give a name.
+inline constexpr std::size_t kLongestSiteName = 251;
+
+// Empty when `name` may name a site's image in the output folder, on this
+// system and on Windows; else why not.
 std::string BadSiteName(const std::string& name);
 
 }  // namespace pergolt_tool

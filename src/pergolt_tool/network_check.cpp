@@ -5,39 +5,50 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/network.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/site_table.h"
 
 namespace pergolt_tool {
 namespace {
 
-int RunNetworkCheck(const Args& args) {
-  Configuration base_config;
-  if (!ReadConfiguration(args.files[0], base_config)) return 2;
-  NetworkFile base{args.files[0], base_config.bytes, 0, {}};
-  std::vector<Site> sites;
-  bool unreadable = false;
-  for (std::size_t i = 1; i < args.files.size(); ++i) {
-    Configuration config;
-    if (!ReadConfiguration(args.files[i], config)) {
-      unreadable = true;
-      continue;
-    }
-    sites.push_back({SiteNameOf(args.files[i]), {args.files[i], config.bytes, 0, {}}});
+// The sites of the table, or of the site files after the base.
+bool ReadSites(const Args& args, std::vector<Site>& sites, std::vector<Finding>& findings) {
+  if (args.sites.empty()) {
+    sites =
+        ReadSiteFiles(std::vector<std::string>(args.files.begin() + 1, args.files.end()), findings);
+    return true;
   }
+  Configuration table;
+  if (!ReadConfiguration(args.sites, table)) return false;
+  ReadSiteTable(args.sites, table.bytes, sites, findings, args.reveal_secrets);
+  return true;
+}
+
+int RunNetworkCheck(const Args& args) {
+  NetworkFile base;
+  if (!args.files.empty()) {
+    Configuration base_config;
+    if (!ReadConfiguration(args.files[0], base_config)) return 2;
+    base = {args.files[0], base_config.bytes, 0, {}, {}};
+  }
+  std::vector<Finding> findings;
+  std::vector<Site> sites;
+  if (!ReadSites(args, sites, findings)) return 2;
   NetworkResult network = CheckNetwork(nullptr, base, sites, args.reveal_secrets);
   if (args.quiet) {
     std::erase_if(network.findings,
                   [](const Finding& f) { return IsUnsetTextNote(f.severity, f.line, f.field); });
   }
-  int status = unreadable ? 2 : 0;
-  for (const Finding& f : network.findings) {
+  findings.insert(findings.end(), network.findings.begin(), network.findings.end());
+  int status = 0;
+  for (const Finding& f : findings) {
     if (!args.json) std::printf("%s\n", FindingText(f).c_str());
     if (f.severity == Severity::kError) status = 2;
     if (f.severity == Severity::kWarning && status == 0) status = 1;
   }
   if (args.json) {
     std::printf("{\"config\": %s, \"findings\": %s, \"status\": %d}\n",
-                JsonString(args.files[0]).c_str(), FindingsJson(network.findings, sites).c_str(),
-                status);
+                base.label.empty() ? "null" : JsonString(base.label).c_str(),
+                FindingsJson(findings, sites).c_str(), status);
   }
   return status;
 }
@@ -45,7 +56,17 @@ int RunNetworkCheck(const Args& args) {
 }  // namespace
 
 int RunCheckCommand(const Args& args) {
-  return args.files.size() == 1 ? RunCheck(args) : RunNetworkCheck(args);
+  const char* synopsis = FindCommand("check")->synopsis;
+  if (args.files.empty() && args.sites.empty()) {
+    Error(std::string("usage: pergolt-tool ") + synopsis);
+    return kUsageError;
+  }
+  if (!args.sites.empty() && args.files.size() > 1) {
+    Error(std::string("check takes no site files with -t, only a base (usage: pergolt-tool ") +
+          synopsis + ")");
+    return kUsageError;
+  }
+  return args.files.size() == 1 && args.sites.empty() ? RunCheck(args) : RunNetworkCheck(args);
 }
 
 }  // namespace pergolt_tool

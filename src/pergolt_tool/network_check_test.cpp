@@ -1,6 +1,7 @@
 // The checks across a network, on sites in memory and through check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ std::vector<std::string> Texts(const std::vector<Finding>& findings, Severity at
 }
 
 Site SiteOf(const std::string& name, const std::string& bytes) {
-  return {name, {name + ".cfg", bytes, 0, {}}};
+  return {name, {name + ".cfg", bytes, 0, {}, {}}};
 }
 
 TEST(NetworkCheckTest, AcrossTheSites) {
@@ -105,7 +106,8 @@ TEST(NetworkCheckTest, AcrossTheSites) {
   for (const auto& c : cases) {
     std::vector<Site> sites;
     for (const auto& [name, bytes] : c.sites) sites.push_back(SiteOf(name, bytes));
-    auto result = pergolt_tool::CheckNetwork(&master, {"base.cfg", c.base, 0, {}}, sites, false);
+    auto result =
+        pergolt_tool::CheckNetwork(&master, {"base.cfg", c.base, 0, {}, {}}, sites, false);
     auto texts = Texts(result.findings, Severity::kWarning);
     // The beacon warnings come after each site's own; order them by file.
     std::sort(texts.begin(), texts.end());
@@ -114,7 +116,60 @@ TEST(NetworkCheckTest, AcrossTheSites) {
   }
 }
 
+// Two sites are one station when pergolt stores the same characters and the
+// same SSID for both, whatever their text forms look like.
+TEST(NetworkCheckTest, CallsignsAreComparedAsStored) {
+  std::string example = ExampleImage();
+  testsupport::SetField(example, "DigipeaterCallsign", std::string(6, '\0') + "\x72");
+  const image::ConfigBlock master = testsupport::BlockOf(example);
+  static const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> sites;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"six zero bytes with SSID 9, and six blanks with SSID 0",
+       {{"a", "InfoText = a\n"}, {"b", "DigipeaterCallsign = -0\n"}},
+       {}},
+      {"six blanks with SSID 0 twice",
+       {{"a", "DigipeaterCallsign = -0\n"}, {"b", "DigipeaterCallsign = -0\n"}},
+       {"b.cfg:1: error: callsign and SSID (characters '      ', SSID 0) are also those of site "
+        "a (a.cfg): two sites must not share them"}},
+      {"the master's record twice",
+       {{"a", "InfoText = a\n"}, {"b", "InfoText = b\n"}},
+       {"b.cfg: error: callsign and SSID (characters '\\x00\\x00\\x00\\x00\\x00\\x00', SSID 9) "
+        "are also those of site a (a.cfg): two sites must not share them"}},
+      {"one SSID written in two ways",
+       {{"a", "DigipeaterCallsign = AB1CD-0\n"}, {"b", "DigipeaterCallsign = ab1cd\n"}},
+       {"b.cfg:1: error: callsign and SSID AB1CD are also those of site a (a.cfg): two sites "
+        "must not share them"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Site> sites;
+    for (const auto& [name, bytes] : c.sites) sites.push_back(SiteOf(name, bytes));
+    auto result = pergolt_tool::CheckNetwork(&master, {"base.cfg", "", 0, {}, {}}, sites, false);
+    EXPECT_EQ(Texts(result.findings, Severity::kError), c.errors) << c.name;
+  }
+}
+
 class CheckCommandTest : public NetworkTest {};
+
+// A folder among the site files is named as one; no check looks into it.
+TEST_F(CheckCommandTest, AFolderAmongTheSites) {
+  Write("base.cfg", testsupport::SetTexts("x") + "Beacon1Interval = 30\n");
+  Write("a.cfg", "DigipeaterCallsign = AB1CD-1\n");
+  std::filesystem::create_directory(Path("d.cfg"));
+  auto r = Tool({"check", "base.cfg", "a.cfg", "d.cfg"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, "d.cfg: error: is a folder, not a site's configuration file\n");
+  EXPECT_EQ(r.err, "");
+  Write("master.img", ExampleImage());
+  r = Tool({"build", "master.img", "base.cfg", "a.cfg", "d.cfg", "-o", "out"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.err,
+            "d.cfg: error: is a folder, not a site's configuration file\n"
+            "pergolt-tool: error: 1 of 2 sites fail; nothing written\n");
+  EXPECT_FALSE(Exists("out/a.img"));
+}
 
 // Without the master, only what the files set is known. That a text key is
 // not set is said only where no other file of the network sets it.

@@ -62,7 +62,21 @@ std::string FieldValue(const image::Field& f, const image::ConfigBlock& block) {
   return std::string(text, length);
 }
 
-std::string Quoted(const std::string& bytes) { return "'" + printable::Escaped(bytes) + "'"; }
+namespace {
+
+std::string CutMark(const std::string& bytes) {
+  return bytes.size() > kShownBytes ? "... (" + std::to_string(bytes.size()) + " bytes)" : "";
+}
+
+}  // namespace
+
+std::string Clipped(const std::string& bytes) {
+  return bytes.substr(0, kShownBytes) + CutMark(bytes);
+}
+
+std::string Quoted(const std::string& bytes) {
+  return "'" + printable::Escaped(bytes.substr(0, kShownBytes)) + "'" + CutMark(bytes);
+}
 
 std::string Shown(const image::Field& f, const image::ConfigBlock& block, bool masked) {
   if (masked) return kMasked;

@@ -37,7 +37,17 @@ std::vector<std::string> Flags(const image::Field& f, const image::ConfigBlock& 
 // same number, so that every byte value survives.
 std::string JsonString(const std::string& bytes);
 
-// The escaped bytes between single quotes, as messages quote a value.
+// Messages show a value or a name whole up to this many bytes, the most any
+// key takes; of a longer one, which a table cell or a site's name may be,
+// only the first so many, so that a message never carries megabytes.
+inline constexpr std::size_t kShownBytes = image::kMaxValueLength;
+
+// `bytes` whole, or its first kShownBytes bytes and "... (N bytes)".
+std::string Clipped(const std::string& bytes);
+
+// The escaped bytes between single quotes, as messages quote a value; one
+// longer than kShownBytes bytes cut as Clipped cuts it:
+// 'QQQ...Q'... (10485760 bytes).
 std::string Quoted(const std::string& bytes);
 
 // A record's six characters as their text form shows them, without an SSID.

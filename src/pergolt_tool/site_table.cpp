@@ -28,13 +28,16 @@ struct Watch : merge::MergeObserver {
   Taken taken[image::kFieldCount];
 };
 
-std::string Reason(const Assignment& a, const Taken& t) {
+// What pergolt makes of the value instead; a secret's reading is no more
+// shown than the value itself.
+std::string Reason(const Assignment& a, const Taken& t, bool masked) {
   if (t.result == textconfig::kNoValue && a.value.size() > a.field->lookup_size) {
     return "is longer than " + std::to_string(a.field->lookup_size) + " characters, the most " +
            a.field->key + " takes";
   }
   if (t.result == textconfig::kNoValue) return "is not read by pergolt at all";
   if (t.result == textconfig::kEmptyValue) return "is read by pergolt as an empty value";
+  if (masked) return "is read by pergolt as another value";
   return "is read by pergolt as " + Quoted(t.value);
 }
 
@@ -81,7 +84,7 @@ Columns ReadHeader(const std::string& name, const CsvRecord& header,
 }
 
 void ReadRow(const std::string& name, const CsvRecord& row, const Columns& columns,
-             std::vector<Site>& sites, std::vector<Finding>& findings) {
+             bool reveal_secrets, std::vector<Site>& sites, std::vector<Finding>& findings) {
   std::size_t index = sites.size();
   Site site;
   site.name = row.cells[0].text;
@@ -108,9 +111,12 @@ void ReadRow(const std::string& name, const CsvRecord& row, const Columns& colum
     assignments.push_back({f, cell.text});
   }
   site.file.bytes = AssignmentText(assignments, &site.file.line_keys);
-  for (const auto& [i, why] : NotTakenAsWritten(site.file.bytes, assignments)) {
-    fail(std::string(assignments[i].field->key) + ": the cell " + Quoted(assignments[i].value) +
-         " " + why);
+  for (const auto& [i, why] : NotTakenAsWritten(site.file.bytes, assignments, reveal_secrets)) {
+    const Assignment& a = assignments[i];
+    bool masked = a.field->secret && !reveal_secrets;
+    fail(std::string(a.field->key) + ": the cell " + (masked ? kMasked : Quoted(a.value)) + " " +
+         why);
+    site.file.refused.push_back(a.field);
   }
   sites.push_back(std::move(site));
 }
@@ -152,7 +158,7 @@ std::string AssignmentText(const std::vector<Assignment>& assignments,
 }
 
 std::vector<std::pair<std::size_t, std::string>> NotTakenAsWritten(
-    const std::string& text, const std::vector<Assignment>& assignments) {
+    const std::string& text, const std::vector<Assignment>& assignments, bool reveal_secrets) {
   Watch watch;
   image::ConfigBlock block;
   auto source = textconfig::Source::Memory(text.data(), text.size());
@@ -164,13 +170,13 @@ std::vector<std::pair<std::size_t, std::string>> NotTakenAsWritten(
     if (!t.seen || t.stops) continue;
     int wanted = a.value.empty() ? textconfig::kEmptyValue : textconfig::kValueCopied;
     if (t.result == wanted && t.value == a.value) continue;
-    not_taken.push_back({i, Reason(a, t)});
+    not_taken.push_back({i, Reason(a, t, a.field->secret && !reveal_secrets)});
   }
   return not_taken;
 }
 
 void ReadSiteTable(const std::string& name, const std::string& bytes, std::vector<Site>& sites,
-                   std::vector<Finding>& findings) {
+                   std::vector<Finding>& findings, bool reveal_secrets) {
   std::vector<CsvRecord> records;
   CsvError error;
   if (!ParseCsv(bytes, records, error)) {
@@ -190,7 +196,7 @@ void ReadSiteTable(const std::string& name, const std::string& bytes, std::vecto
   Columns columns = ReadHeader(name, records[0], findings);
   if (!columns.ok) return;
   for (std::size_t r = 1; r < records.size(); ++r) {
-    ReadRow(name, records[r], columns, sites, findings);
+    ReadRow(name, records[r], columns, reveal_secrets, sites, findings);
   }
 }
 

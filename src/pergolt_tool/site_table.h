@@ -24,9 +24,11 @@ std::string AssignmentText(const std::vector<Assignment>& assignments,
 
 // The assignments that the merge does not take byte for byte from `text`,
 // by their place in `assignments`, each with the reason; those after a path
-// value that stops the merge are not looked at.
+// value that stops the merge are not looked at. A secret's reason does not
+// show what pergolt reads unless revealed.
 std::vector<std::pair<std::size_t, std::string>> NotTakenAsWritten(
-    const std::string& text, const std::vector<Assignment>& assignments);
+    const std::string& text, const std::vector<Assignment>& assignments,
+    bool reveal_secrets = false);
 
 // Why a value cannot stand on one configuration line (a line break, or the
 // byte that ends a file for pergolt), or empty.
@@ -36,9 +38,10 @@ std::string WhyNotOnOneLine(const std::string& value);
 // keys, matched as pergolt matches them. A blank cell leaves the key to the
 // base; a quoted empty cell ("") sets it to the empty value. Rows that cannot
 // be built give error findings against their site; a table that cannot be
-// read at all gives one against no site and no sites.
+// read at all gives one against no site and no sites. A secret's cell is
+// not quoted unless revealed.
 void ReadSiteTable(const std::string& name, const std::string& bytes, std::vector<Site>& sites,
-                   std::vector<Finding>& findings);
+                   std::vector<Finding>& findings, bool reveal_secrets = false);
 
 // The field that a name given for a key stands for, as pergolt matches a
 // key line's name: blanks at either end aside, ASCII case aside.

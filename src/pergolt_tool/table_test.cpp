@@ -202,5 +202,58 @@ TEST_F(TableTest, TheExampleNetworkIsOneNetwork) {
   }
 }
 
+// check -t says of a table what build says of it before it writes, and the
+// hint that build ends with runs.
+TEST_F(TableTest, CheckOfATableIsBuildsCheck) {
+  Write("master.img", ExampleImage());
+  Write("base.cfg", "InfoText = club\nBeacon1Interval = 20\n");
+  Write("sites.csv",
+        "Site,DigipeaterCallsign,Beacon1Offset,TxDelay,SysopPassword\n"
+        "a,AB1CD-1,1,300,\n"
+        "b,ab1cd-1,2,, s3cret\n"
+        "c,AB1CD-3,1,,\n"
+        "CON,AB1CD-4,4,,\n");
+  auto build = Tool({"build", "master.img", "base.cfg", "-t", "sites.csv", "-o", "out", "-n"});
+  EXPECT_EQ(build.exit_status, 2);
+  auto check = Tool({"check", "base.cfg", "-t", "sites.csv"});
+  EXPECT_EQ(check.exit_status, 2);
+  std::string findings;  // errors and warnings, as check prints them
+  std::size_t notes = 0;
+  for (std::size_t at = 0; at < check.out.size();) {
+    std::size_t end = check.out.find('\n', at) + 1;
+    std::string line = check.out.substr(at, end - at);
+    if (line.find(": note: ") != std::string::npos) {
+      ++notes;
+    } else {
+      findings += line;
+    }
+    at = end;
+  }
+  EXPECT_EQ(findings,
+            "sites.csv:3: error: SysopPassword: the cell ******** is read by pergolt as another "
+            "value\n"
+            "sites.csv:2: warning: TxDelay: '300' is outside 0 to 255: pergolt stores 44\n"
+            "sites.csv:5: error: the site's name 'CON' names a device on Windows (CON, PRN, AUX, "
+            "NUL, COM0 to COM9, LPT0 to LPT9), with any extension\n"
+            "sites.csv:3: error: callsign and SSID AB1CD-1 are also those of site a (sites.csv): "
+            "two sites must not share them\n"
+            "sites.csv:4: warning: beacon 1 goes out at the same moments as that of site a "
+            "(sites.csv): both have interval 20 and offset 1\n");
+  EXPECT_EQ(build.err, findings + "pergolt-tool: error: 3 of 4 sites fail; nothing written\n");
+  EXPECT_NE(build.out.find(std::to_string(notes) +
+                           " notes; 'pergolt-tool check BASE -t SITES.csv' lists them\n"),
+            std::string::npos)
+      << build.out;
+  auto no_base = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out", "-n"});
+  EXPECT_NE(no_base.out.find(" notes; 'pergolt-tool check -t SITES.csv' lists them\n"),
+            std::string::npos)
+      << no_base.out;
+  EXPECT_EQ(Tool({"check", "-t", "sites.csv"}).exit_status, 2);
+  auto both = Tool({"check", "base.cfg", "base.cfg", "-t", "sites.csv"});
+  EXPECT_EQ(both.exit_status, 64);
+  EXPECT_NE(both.err.find("check takes no site files with -t, only a base"), std::string::npos);
+  EXPECT_EQ(Tool({"check"}).exit_status, 64);
+}
+
 }  // namespace
 }  // namespace network_test
