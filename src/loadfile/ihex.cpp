@@ -74,13 +74,33 @@ const char* RecordName(std::uint8_t type) {
   }
 }
 
+// Only data records have an address of their own.
+std::string NonZeroAddressField(const Record& record) {
+  std::string field;
+  internal::AppendHexValue(field, record.field_address, 2, false);
+  std::string why = record.type == kEnd ? " after an address or start record" : "";
+  return std::string(RecordName(record.type)) + why + " has 0000 in its address field, not " +
+         field;
+}
+
 }  // namespace
+
+bool internal::IsIntelHexRecord(std::string_view characters) {
+  internal::Line line;
+  line.number = 1;
+  line.end = line.next = characters.size();
+  Record record;
+  std::vector<std::uint8_t> bytes;
+  ParseError error;
+  return !characters.empty() && DecodeRecord(characters, line, record, bytes, error);
+}
 
 bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
   file = LoadFile();
   file.format = Format::kIntelHex;
   Address base = 0;  // what the address records set
   bool segmented = false;
+  bool wide = false;  // an address or start record came
   internal::RecordReader reader(text, DecodeRecord);
   Record record;
   std::vector<std::uint8_t> bytes;
@@ -109,12 +129,21 @@ bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {
           return Fail(error, line.number,
                       "an end record holds no data, this one " + std::to_string(length) + " bytes");
         }
+        // Old 16-bit files put the start address in the end record; after
+        // an address or start record the field can only be a fault.
+        if (record.field_address != 0) {
+          if (wide) return Fail(error, line.number, NonZeroAddressField(record));
+          file.start = record.field_address;
+          file.has_start = true;
+        }
         reader.End();
         break;
       case kSegmentAddress:
       case kLinearAddress:
       case kSegmentStart:
       case kLinearStart: {
+        if (record.field_address != 0) return Fail(error, line.number, NonZeroAddressField(record));
+        wide = true;
         std::size_t wanted =
             record.type == kSegmentAddress || record.type == kLinearAddress ? 2 : 4;
         if (length != wanted) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loadfile/record_text.h"
+
 namespace loadfile {
 namespace {
 
@@ -32,6 +34,40 @@ void ForEachOverlapping(const LoadFile& file, Address address, std::size_t size,
   }
 }
 
+bool Parse(Format format, std::string_view text, LoadFile& file, ParseError& error) {
+  return format == Format::kIntelHex ? ParseIntelHex(text, file, error)
+                                     : ParseSRecord(text, file, error);
+}
+
+std::uint32_t LineOf(std::string_view text, std::size_t at) {
+  return static_cast<std::uint32_t>(
+      1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The format of which every line but at most one is a correct record, as
+// in a load file that someone edited or that lost a line: binary when
+// none is, and as soon as a second line is no record.
+Format MostlyRecords(std::string_view text) {
+  std::size_t hex = 0;
+  std::size_t srec = 0;
+  std::size_t others = 0;
+  internal::Line line;
+  for (std::uint32_t number = 1; internal::NextLine(text, line.next, number, line); ++number) {
+    std::string_view characters = text.substr(line.begin, line.end - line.begin);
+    if (characters.empty()) continue;
+    if (internal::IsIntelHexRecord(characters)) {
+      ++hex;
+    } else if (internal::IsSRecord(characters)) {
+      ++srec;
+    } else if (++others > 1) {
+      return Format::kBinary;
+    }
+  }
+  if (hex > 0 && srec + others <= 1) return Format::kIntelHex;
+  if (srec > 0 && hex + others <= 1) return Format::kSRecord;
+  return Format::kBinary;
+}
+
 }  // namespace
 
 const char* FormatName(Format format) {
@@ -55,27 +91,27 @@ Detection Detect(std::string_view text, LoadFile& file) {
   Detection detection;
   std::size_t first = text.find_first_not_of("\r\n");
   char opening = first == std::string_view::npos ? '\0' : text[first];
-  bool parsed = false;
-  if (opening == ':') {
-    detection.looked_like = Format::kIntelHex;
-    parsed = ParseIntelHex(text, file, detection.error);
-  } else if (opening == 'S') {
-    detection.looked_like = Format::kSRecord;
-    parsed = ParseSRecord(text, file, detection.error);
-  }
-  if (parsed) {
-    detection.format = detection.looked_like;
+  Format first_format = opening == ':'   ? Format::kIntelHex
+                        : opening == 'S' ? Format::kSRecord
+                                         : Format::kBinary;
+  if (first_format != Format::kBinary && Parse(first_format, text, file, detection.error)) {
+    detection.format = detection.looked_like = first_format;
     return detection;
   }
   file = LoadFile();
-  if (detection.looked_like == Format::kBinary) return detection;
   // A first character proves little (a configuration may begin with "S");
-  // a first line that is a whole, correct record does.
-  auto first_line = static_cast<std::uint32_t>(
-      1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(first), '\n'));
-  if (detection.error.line == first_line) {
-    detection.looked_like = Format::kBinary;
-    detection.error = ParseError();
+  // a first line that is a whole, correct record does, and so do lines
+  // that are records all but one.
+  detection.looked_like = first_format;
+  if (first_format == Format::kBinary || detection.error.line == LineOf(text, first)) {
+    detection.looked_like = MostlyRecords(text);
+  }
+  if (detection.looked_like == first_format) return detection;
+  detection.error = ParseError();
+  if (detection.looked_like != Format::kBinary) {
+    // The one line amiss is the first: this cannot parse.
+    (void)Parse(detection.looked_like, text, file, detection.error);
+    file = LoadFile();
   }
   return detection;
 }

@@ -127,6 +127,16 @@ TEST(IntelHexTest, StrictAboutEveryFault) {
       {":02000004FFFFFC\n:10FFF80000112233445566778899AABBCCDDEEFF01\n" + end, 2,
        "the record runs past the highest 32-bit address"},
       {end, 0, "no data records"},
+      {":020001021000EB\n" + data + end, 1,
+       "an extended segment address record has 0000 in its address field, not 0001"},
+      {data + ":0400100300100020B9\n" + end, 2,
+       "a start segment address record has 0000 in its address field, not 0010"},
+      {":02FFFF040001FB\n" + data + end, 1,
+       "an extended linear address record has 0000 in its address field, not FFFF"},
+      {data + ":0400010500000020D6\n" + end, 2,
+       "a start linear address record has 0000 in its address field, not 0001"},
+      {":020000040000FA\n" + data + ":00001001EF\n", 3,
+       "an end record after an address or start record has 0000 in its address field, not 0010"},
       {data + "\r" + end, 2, "a HEX record begins with ':'"},
   };
   for (const auto& c : cases) {
@@ -174,31 +184,46 @@ TEST(SRecordTest, StrictAboutEveryFault) {
 }
 
 TEST(DetectTest, ByContentAlone) {
+  const std::string hex_data = ":0A0008005152535455565758595A97\n";
+  const std::string srec_data = "S107000001020304EE\n";
   static const struct {
     std::string text;
     Format format;
     Format looked_like;
+    std::uint32_t error_line;  // of a file that looked like a load file
   } cases[] = {
-      {":0A0008005152535455565758595A97\n:00000001FF\n", Format::kIntelHex, Format::kIntelHex},
-      {"\r\n:0A0008005152535455565758595A97\n:00000001FF", Format::kIntelHex, Format::kIntelHex},
-      {"S107000001020304EE\n", Format::kSRecord, Format::kSRecord},
-      // Binary images may begin with either character; only a first line
-      // that is a correct record makes a faulty load file.
-      {":0A0008005152535455565758595A97\n\x01\x02\x03", Format::kBinary, Format::kIntelHex},
-      {"S107000001020304EE\nS1\n", Format::kBinary, Format::kSRecord},
-      {std::string("S1\0\0\xFF", 5), Format::kBinary, Format::kBinary},
-      {"SysopPassword = secret\n", Format::kBinary, Format::kBinary},
-      {":0A0008005152535455565758595A98\n:00000001FF\n", Format::kBinary, Format::kBinary},
-      {std::string(2000, '\0'), Format::kBinary, Format::kBinary},
-      {"", Format::kBinary, Format::kBinary},
+      {hex_data + ":00000001FF\n", Format::kIntelHex, Format::kIntelHex, 0},
+      {"\r\n" + hex_data + ":00000001FF", Format::kIntelHex, Format::kIntelHex, 0},
+      {srec_data, Format::kSRecord, Format::kSRecord, 0},
+      // Binary images may begin with either character; a first line that is
+      // a correct record makes a faulty load file, and so do lines that are
+      // records all but one.
+      {hex_data + "\x01\x02\x03", Format::kBinary, Format::kIntelHex, 2},
+      {srec_data + "S1\n", Format::kBinary, Format::kSRecord, 2},
+      {":0A0008005152535455565758595A98\n:00000001FF\n", Format::kBinary, Format::kIntelHex, 1},
+      {"S1070000010203X4EE\n" + srec_data.substr(0, 4) + "1000" + "01020304DE\nS5030002FA\n",
+       Format::kBinary, Format::kSRecord, 1},
+      {"\nfirmware v2\n" + hex_data + ":00000001FF\n", Format::kBinary, Format::kIntelHex, 2},
+      {hex_data + "S107000001020304EE\n:00000001FF\n", Format::kBinary, Format::kIntelHex, 2},
+      {"one\ntwo\n" + hex_data + ":00000001FF\n", Format::kBinary, Format::kBinary, 0},
+      {hex_data + srec_data + srec_data, Format::kBinary, Format::kIntelHex, 2},
+      {srec_data + hex_data + hex_data, Format::kBinary, Format::kSRecord, 2},
+      {std::string("S1\0\0\xFF", 5), Format::kBinary, Format::kBinary, 0},
+      {"SysopPassword = secret\n", Format::kBinary, Format::kBinary, 0},
+      {"SysopPassword = secret\nTxDelay = 30\n", Format::kBinary, Format::kBinary, 0},
+      {std::string(2000, '\0'), Format::kBinary, Format::kBinary, 0},
+      {"", Format::kBinary, Format::kBinary, 0},
   };
   for (const auto& c : cases) {
     LoadFile file;
     Detection d = Detect(c.text, file);
     EXPECT_EQ(d.format, c.format) << c.text;
     EXPECT_EQ(d.looked_like, c.looked_like) << c.text;
-    EXPECT_EQ(d.error.message.empty(), c.format != Format::kBinary || c.looked_like == c.format)
-        << c.text;
+    bool faulty = c.format == Format::kBinary && c.looked_like != Format::kBinary;
+    EXPECT_EQ(d.error.message.empty(), !faulty) << c.text;
+    if (faulty) {
+      EXPECT_EQ(d.error.line, c.error_line) << c.text << d.error.message;
+    }
   }
 }
 

@@ -158,5 +158,55 @@ TEST_F(OracleTest, WhatWeWriteAndRewriteSrecCatReadsAsMeant) {
   }
 }
 
+// Records other than data whose address field is not zero. srec_cat
+// refuses address and start records with one, and so do we on the same
+// line; an end record's field is a start address in a file of 16-bit
+// addresses only, and a fault that srec_cat warns of after an address or
+// start record, which we refuse.
+TEST_F(OracleTest, AddressFieldsOfOtherRecordsAsSrecCatReadsThem) {
+  const std::string data = ":0A0008005152535455565758595A97";
+  static const struct {
+    std::string text;
+    std::uint32_t refused_line;  // 0: read
+    const char* srec_cat_says;
+  } cases[] = {
+      {":020001021000EB\n" + data + "\n:00000001FF\n", 1, "hex: 1: address field must be zero"},
+      {data + "\n:0400100300100020B9\n:00000001FF\n", 2, "hex: 2: address field must be zero"},
+      {":02FFFF040001FB\n" + data + "\n:00000001FF\n", 1, "hex: 1: address field must be zero"},
+      {data + "\n:0400010500000020D6\n:00000001FF\n", 2, "hex: 2: address field must be zero"},
+      {":020000040000FA\n" + data + "\n:00001001EF\n", 3,
+       "hex: 3: warning: end-of-file record's address field should"},
+      {data + "\n:0400000300100020C9\n:00001001EF\n", 3,
+       "hex: 3: warning: end-of-file record's address field should"},
+      {data + "\n:00001001EF\n", 0, ""},
+      {data + "\r\n:00FFFF0101\r\n", 0, ""},
+      {":020000040000FA\n" + data + "\n:0400000500000020D7\n:00000001FF\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    testsupport::WriteFile(dir_.File("hex"), c.text);
+    testsupport::RunResult theirs =
+        testsupport::TrySrecCat({"hex", "-intel", "-o", "-", "-intel"}, dir_.path());
+    EXPECT_NE(theirs.err.find(c.srec_cat_says), std::string::npos) << c.text << theirs.err;
+    LoadFile file;
+    ParseError error;
+    bool read = ParseIntelHex(c.text, file, error);
+    if (c.refused_line != 0) {
+      EXPECT_FALSE(read) << c.text;
+      EXPECT_EQ(error.line, c.refused_line) << c.text << error.message;
+      continue;
+    }
+    EXPECT_EQ(theirs.exit_status, 0) << c.text << theirs.err;
+    EXPECT_EQ(theirs.err, "") << c.text;
+    ASSERT_TRUE(read) << c.text << error.message;
+    // srec_cat writes the start address it read as a record of its own.
+    LoadFile written;
+    ASSERT_TRUE(ParseIntelHex(theirs.out, written, error)) << theirs.out << error.message;
+    EXPECT_TRUE(file.has_start) << c.text;
+    EXPECT_EQ(file.has_start, written.has_start) << c.text;
+    EXPECT_EQ(file.start, written.start) << c.text;
+    EXPECT_EQ(OurBinary(file), OurBinary(written)) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace loadfile

@@ -59,6 +59,11 @@ class RecordReader {
   bool failed_ = false;
 };
 
+// Whether one line's characters are a correct record of the format: its
+// frame, hex digits and checksum, whatever its type.
+bool IsIntelHexRecord(std::string_view characters);
+bool IsSRecord(std::string_view characters);
+
 // The bytes that the hex digits spell, two digits a byte. False, with the
 // reason in `message`, for any other character or an odd number of digits.
 // `lower` is set when any digit is a lower-case letter.

@@ -76,9 +76,9 @@ bool ParseOptions(const Args& args, ConvertOptions& o) {
     o.fill = static_cast<std::uint8_t>(value);
   }
   if (!args.size.empty()) {
-    if (!ParseNumber(args.size, true, kMaxImageBytes, o.size) || o.size == 0) {
-      Error("--size takes a number of bytes up to 1 GiB, such as 32768, 0x8000 or 32K, not '" +
-            args.size + "'");
+    if (!ParseNumber(args.size, true, kLargestChipBytes, o.size) || o.size == 0) {
+      Error("--size takes a number of bytes up to 1M, a " + std::string(kLargestChip) +
+            ", such as 32768, 0x8000 or 32K, not '" + args.size + "'");
       return false;
     }
     o.size_given = true;
@@ -107,6 +107,12 @@ bool ReadInput(const std::string& name, std::string& text) {
   if (status.ok()) status = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
   if (!status.ok()) Error(WithReason("cannot read " + name, status));
   return status.ok();
+}
+
+std::string SegmentsSpan(const std::string& in, const std::vector<loadfile::Segment>& segments,
+                         Address base) {
+  return DataSpan(in, segments.front().address,
+                  segments.back().address + segments.back().bytes.size(), base);
 }
 
 }  // namespace
@@ -138,8 +144,7 @@ int RunConvert(const Args& args) {
     o.size = chip->bytes;
   }
   if (o.size_given && data_end > start + o.size) {
-    Error(in + " holds " + std::to_string(data_end - start) +
-          " bytes from the base, more than --size " + std::to_string(o.size));
+    Error(SegmentsSpan(in, segments, start) + ", more than --size " + std::to_string(o.size));
     return kNotConverted;
   }
   const Address end = o.size_given ? start + o.size : data_end;
@@ -149,8 +154,13 @@ int RunConvert(const Args& args) {
     return kNotConverted;
   }
   // A binary has no holes; a load file keeps those of its input unless a
-  // fill or a size asks for every byte.
+  // fill or a size asks for every byte, which no chip has more of than
+  // the largest.
   if (o.format == Format::kBinary || o.fill_given || o.size_given || from_binary) {
+    if (end - start > kLargestChipBytes) {
+      Error(SegmentsSpan(in, segments, start) + MoreThanLargestChip());
+      return kNotConverted;
+    }
     std::string whole(end - start, '\0');
     ImageBytes(input, 0, whole.size(), o.fill, reinterpret_cast<std::uint8_t*>(whole.data()));
     if (from_binary && o.size_given) {

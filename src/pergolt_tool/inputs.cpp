@@ -105,6 +105,12 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   if (loaded.format != loadfile::Format::kBinary) {
     if (!LoadFromLoadFile(name, loaded, block, length)) return false;
     if (bytes != nullptr) {
+      // Its addresses may lie far apart; no EPROM's image is that large.
+      if (static_cast<std::uint64_t>(loaded.length) > kLargestChipBytes) {
+        Error(DataSpan(name, loaded.file.lowest, loaded.file.end, loaded.base) +
+              MoreThanLargestChip());
+        return false;
+      }
       bytes->assign(static_cast<std::size_t>(loaded.length), '\0');
       ImageBytes(loaded, 0, bytes->size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes->data()));
     }

@@ -176,6 +176,23 @@ TEST_F(LoadFilesTest, AFaultyLoadFileIsAnErrorThatNamesItsLine) {
   std::size_t at = hole_in_block.find(":10010000");
   hole_in_block.erase(at, hole_in_block.find('\n', at) + 1 - at);
   WriteFile(Path("block.hex"), hole_in_block);
+  // Records all but one line are a load file with that line's fault,
+  // also where the first line is the one: S-records without a header, a
+  // HEX file under a line of text.
+  SrecCat({"my.img", "-binary", "-o", "bare.s19", "-motorola", "-data-only"});
+  std::string bare = ReadFile(Path("bare.s19"));
+  bare[9] = bare[9] == '0' ? '1' : '0';
+  WriteFile(Path("bare.s19"), bare);
+  WriteFile(Path("titled.hex"), "firmware for the hill\n" + good);
+  // srec_cat refuses an address record whose own address field is not 0.
+  SrecCat({"my.img", "-binary", "-o", "wide.hex", "-intel", "-address-length=4"});
+  std::string wide = ReadFile(Path("wide.hex"));
+  ASSERT_EQ(wide.rfind(":020000040000FA\n", 0), 0u);
+  wide.replace(0, 15, ":020001040000F9");
+  WriteFile(Path("field.hex"), wide);
+  auto theirs = testsupport::TrySrecCat({"field.hex", "-intel", "-o", "-", "-binary"}, dir_.path());
+  EXPECT_NE(theirs.exit_status, 0);
+  EXPECT_EQ(theirs.err, "srec_cat: field.hex: 1: address field must be zero\n");
   // A binary image may begin with what a load file begins with.
   std::string colon = image;
   colon.replace(0, 12, ":10000000FF\n");
@@ -191,6 +208,12 @@ TEST_F(LoadFilesTest, AFaultyLoadFileIsAnErrorThatNamesItsLine) {
        "pergolt-tool: error: short.s19 holds no data for byte 600 of the image (address 0x258): "
        "the block takes bytes 59 to 1220 from the base 0x0\n"},
       {"block.hex", 2, "pergolt-tool: error: block.hex holds no data for byte 256 of the image"},
+      {"bare.s19", 2, "pergolt-tool: error: bare.s19:1: wrong checksum"},
+      {"titled.hex", 2,
+       "pergolt-tool: error: titled.hex:1: a HEX record begins with ':' (read as ihex)\n"},
+      {"field.hex", 2,
+       "pergolt-tool: error: field.hex:1: an extended linear address record has 0000 in its "
+       "address field, not 0001 (read as ihex)\n"},
       {"hole.hex", 0, ""},
       {"colon.img", 0, ""},
   };
@@ -200,6 +223,23 @@ TEST_F(LoadFilesTest, AFaultyLoadFileIsAnErrorThatNamesItsLine) {
       EXPECT_EQ(r.exit_status, c.status) << command << " " << c.file << ": " << r.err;
       EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << command << " " << c.file << ": " << r.err;
     }
+  }
+  // 16 bytes at the top of the 32-bit addresses: the image is more than
+  // any EPROM's, where a command takes all of its bytes.
+  std::string top = good;
+  top.insert(top.rfind(":00000001FF"),
+             ":02000004FFFFFC\n:10FFF000000102030405060708090A0B0C0D0E0F89\n");
+  WriteFile(Path("top.hex"), top);
+  EXPECT_EQ(Tool({"show", "top.hex"}).exit_status, 0);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "top.hex"},
+                                               {"diff", "top.hex", "my.img"},
+                                               {"convert", "top.hex", "top.bin"}}) {
+    auto r = Tool(args);
+    EXPECT_EQ(r.exit_status, 2) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.err,
+              "pergolt-tool: error: top.hex holds data from 0x0 to 0xFFFFFFFF: 4294967296 bytes "
+              "from the base 0x0, more than the 1048576 bytes of the largest EPROM, a 27C080\n")
+        << args[0];
   }
 }
 
@@ -575,6 +615,15 @@ TEST_F(LoadFilesTest, ConvertRefusesWhatItCannotDoExactly) {
   WriteFile(Path("good.hex"), good);
   WriteFile(Path("bad.hex"), ":0A0008005152535455565758595A97\n:0A0008005152535455565758595A98\n");
   WriteFile(Path("img.bin"), std::string(2000, 'x'));
+  // One byte past the largest chip's end, and 16 bytes at the top of the
+  // 32-bit addresses, which a binary cannot hold in memory.
+  const std::string data = good.substr(0, good.find('\n') + 1), end = ":00000001FF\n";
+  WriteFile(Path("far.hex"), data + ":020000040010EA\n:010008007780\n" + end);
+  WriteFile(Path("edge.hex"), data + ":020000040010EA\n:010007007781\n" + end);
+  WriteFile(Path("top.hex"),
+            data + ":02000004FFFFFC\n:10FFF000000102030405060708090A0B0C0D0E0F89\n" + end);
+  WriteFile(Path("field.hex"), ":020001021000EB\n" + good);
+  WriteFile(Path("titled.s19"), "firmware\nS107000001020304EE\nS9030000FC\n");
   static const struct {
     std::vector<std::string> args;
     int status;
@@ -589,7 +638,30 @@ TEST_F(LoadFilesTest, ConvertRefusesWhatItCannotDoExactly) {
        "pergolt-tool: error: good.hex holds data at 0x8, below the base 0x10\n"},
       {{"convert", "good.hex", "x.bin", "--size", "4"},
        2,
-       "pergolt-tool: error: good.hex holds 10 bytes from the base, more than --size 4\n"},
+       "pergolt-tool: error: good.hex holds data from 0x8 to 0x11: 10 bytes from the base 0x8, "
+       "more than --size 4\n"},
+      {{"convert", "good.hex", "x.bin", "--size", "1025K"},
+       64,
+       "pergolt-tool: error: --size takes a number of bytes up to 1M, a 27C080, such as 32768, "
+       "0x8000 or 32K, not '1025K'\n"},
+      {{"convert", "far.hex", "x.bin"},
+       2,
+       "pergolt-tool: error: far.hex holds data from 0x8 to 0x100008: 1048577 bytes from the base "
+       "0x8, more than the 1048576 bytes of the largest EPROM, a 27C080\n"},
+      {{"convert", "far.hex", "x.s19", "--fill", "0"},
+       2,
+       "pergolt-tool: error: far.hex holds data from 0x8 to 0x100008: 1048577 bytes"},
+      {{"convert", "top.hex", "x.bin"},
+       2,
+       "pergolt-tool: error: top.hex holds data from 0x8 to 0xFFFFFFFF: 4294967288 bytes from the "
+       "base 0x8, more than the 1048576 bytes of the largest EPROM, a 27C080\n"},
+      {{"convert", "field.hex", "x.bin"},
+       2,
+       "pergolt-tool: error: field.hex:1: an extended segment address record has 0000 in its "
+       "address field, not 0001 (read as ihex)\n"},
+      {{"convert", "titled.s19", "x.bin"},
+       2,
+       "pergolt-tool: error: titled.s19:1: an S-record begins with 'S' (read as srec)\n"},
       {{"convert", "good.hex", "x.txt"},
        64,
        "pergolt-tool: error: which format is x.txt? Give --format bin, ihex or srec\n"},
@@ -612,6 +684,14 @@ TEST_F(LoadFilesTest, ConvertRefusesWhatItCannotDoExactly) {
        "pergolt-tool: error: --fill needs a value: BYTE\n"},
       {{"convert", "good.hex", "good.hex", "--format", "srec"}, 73, "is the image good.hex itself"},
   };
+  // A file whose data lies far apart converts to another as it is.
+  auto kept = Tool({"convert", "top.hex", "top.s37"});
+  EXPECT_EQ(kept.exit_status, 0) << kept.err;
+  EXPECT_EQ(SrecCat({"top.s37", "-motorola", "-o", "-", "-intel", "-data-only"}),
+            SrecCat({"top.hex", "-intel", "-o", "-", "-intel", "-data-only"}));
+  kept = Tool({"convert", "edge.hex", "one.bin"});
+  EXPECT_EQ(kept.exit_status, 0) << kept.err;
+  EXPECT_EQ(ReadFile(Path("one.bin")).size(), std::size_t{1} << 20);
   for (const auto& c : cases) {
     auto r = Tool(c.args);
     std::string shown = c.args[1] + " " + c.args[2];

@@ -1,6 +1,7 @@
 #include "pergolt_tool/load_image.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "pergolt_tool/cli.h"
@@ -10,18 +11,29 @@
 namespace pergolt_tool {
 namespace {
 
-std::string Hex(std::uint64_t value) {
-  char shown[24];
-  std::snprintf(shown, sizeof shown, "0x%llX", static_cast<unsigned long long>(value));
-  return shown;
-}
-
 bool HasSignature(const std::string& bytes) {
   return bytes.size() >= image::kBlockOffset + image::kSignatureSize &&
          bytes.compare(image::kBlockOffset, image::kSignatureSize, image::kSignature) == 0;
 }
 
 }  // namespace
+
+std::string AddressText(loadfile::Address address) {
+  char shown[24];
+  std::snprintf(shown, sizeof shown, "0x%llX", static_cast<unsigned long long>(address));
+  return shown;
+}
+
+std::string DataSpan(const std::string& name, loadfile::Address lowest, loadfile::Address end,
+                     loadfile::Address base) {
+  return name + " holds data from " + AddressText(lowest) + " to " + AddressText(end - 1) + ": " +
+         std::to_string(end - base) + " bytes from the base " + AddressText(base);
+}
+
+std::string MoreThanLargestChip() {
+  return ", more than the " + std::to_string(kLargestChipBytes) +
+         " bytes of the largest EPROM, a " + kLargestChip;
+}
 
 bool ParseNumber(const std::string& text, bool suffixes, std::uint64_t max, std::uint64_t& value) {
   std::size_t at = 0;
@@ -90,8 +102,8 @@ bool SortImage(const std::string& name, std::string text, bool base_given, loadf
   }
   image.base = base_given ? base : image.file.lowest;
   if (image.file.lowest < image.base) {
-    Error(name + " holds data at " + Hex(image.file.lowest) + ", below the base " +
-          Hex(image.base));
+    Error(name + " holds data at " + AddressText(image.file.lowest) + ", below the base " +
+          AddressText(image.base));
     return false;
   }
   image.length = static_cast<std::int64_t>(image.file.end - image.base);
@@ -122,8 +134,9 @@ bool CheckBlockCovered(const std::string& name, const LoadedImage& image) {
   }
   std::uint64_t byte = absent - image.base;
   Error(name + " holds no data for byte " + std::to_string(byte) + " of the image (address " +
-        Hex(absent) + "): the block takes bytes " + std::to_string(image::kBlockOffset) + " to " +
-        std::to_string(image::kBlockEnd - 1) + " from the base " + Hex(image.base));
+        AddressText(absent) + "): the block takes bytes " + std::to_string(image::kBlockOffset) +
+        " to " + std::to_string(image::kBlockEnd - 1) + " from the base " +
+        AddressText(image.base));
   return false;
 }
 
@@ -208,7 +221,7 @@ std::string ImageExtension(loadfile::Format format, const LoadedImage& image) {
 
 std::string DescribeFormat(const LoadedImage& image) {
   if (image.format == loadfile::Format::kBinary) return "binary image";
-  return std::string(loadfile::FormatName(image.format)) + " image from " + Hex(image.base);
+  return std::string(loadfile::FormatName(image.format)) + " image from " + AddressText(image.base);
 }
 
 }  // namespace pergolt_tool

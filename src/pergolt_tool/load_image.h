@@ -16,6 +16,11 @@ namespace pergolt_tool {
 // Images are small; anything near this is no firmware image.
 inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
 
+// The largest EPROM there is to burn an image into: no image whose bytes
+// are made whole from a load file is larger.
+inline constexpr std::uint64_t kLargestChipBytes = std::uint64_t{1} << 20;
+inline constexpr const char* kLargestChip = "27C080";
+
 struct LoadedImage {
   loadfile::Format format = loadfile::Format::kBinary;
   std::string text;         // the file's bytes, whatever its format
@@ -24,6 +29,16 @@ struct LoadedImage {
   // Bytes from the base up to the last one the file holds.
   std::int64_t length = 0;
 };
+
+// "0x8000", as messages show an address.
+std::string AddressText(loadfile::Address address);
+
+// "in.hex holds data from 0x8 to 0x11: 10 bytes from the base 0x8", of
+// data from `lowest` up to `end`.
+std::string DataSpan(const std::string& name, loadfile::Address lowest, loadfile::Address end,
+                     loadfile::Address base);
+// ", more than the 1048576 bytes of the largest EPROM, a 27C080".
+std::string MoreThanLargestChip();
 
 // A number as the options take it: decimal, or hex after "0x"; with
 // `suffixes`, "K"/"KiB" and "M"/"MiB" multiply by 1024 and 1048576.

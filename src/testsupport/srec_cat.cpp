@@ -16,12 +16,17 @@ std::string SrecCat() {
   return path;
 }
 
-std::string RunSrecCat(const std::vector<std::string>& args, const std::string& dir) {
+RunResult TrySrecCat(const std::vector<std::string>& args, const std::string& dir) {
   std::string program = SrecCat();
   if (program.empty()) return {};
   RunOptions options;
   options.working_dir = dir;
-  RunResult r = Run(program, args, options);
+  return Run(program, args, options);
+}
+
+std::string RunSrecCat(const std::vector<std::string>& args, const std::string& dir) {
+  if (SrecCat().empty()) return {};
+  RunResult r = TrySrecCat(args, dir);
   std::string shown;
   for (const std::string& a : args) shown += " " + a;
   EXPECT_EQ(r.exit_status, 0) << "srec_cat" << shown << "\n" << r.err;

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/run.h"
+
 namespace testsupport {
 
 // The path the build found srec_cat at; a failed test that names the
 // package when there is none, so that a machine without it cannot pass.
 std::string SrecCat();
+
+// Runs srec_cat with `args` in `dir`, whatever its status: for the files
+// it refuses.
+RunResult TrySrecCat(const std::vector<std::string>& args, const std::string& dir);
 
 // Runs srec_cat with `args` in `dir`; a failed test when it does not end
 // with status 0. Returns its standard output.
