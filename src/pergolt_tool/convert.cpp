@@ -76,9 +76,9 @@ bool ParseOptions(const Args& args, ConvertOptions& o) {
     o.fill = static_cast<std::uint8_t>(value);
   }
   if (!args.size.empty()) {
-    if (!ParseNumber(args.size, true, kLargestChipBytes, o.size) || o.size == 0) {
-      Error("--size takes a number of bytes up to 1M, a " + std::string(kLargestChip) +
-            ", such as 32768, 0x8000 or 32K, not '" + args.size + "'");
+    if (!ParseNumber(args.size, true, kLargestChip.bytes, o.size) || o.size == 0) {
+      Error("--size takes a number of bytes up to " + std::to_string(kLargestChip.bytes) + ", a " +
+            kLargestChip.name + "'s, such as 32768, 0x8000 or 32K, not '" + args.size + "'");
       return false;
     }
     o.size_given = true;
@@ -157,7 +157,7 @@ int RunConvert(const Args& args) {
   // fill or a size asks for every byte, which no chip has more of than
   // the largest.
   if (o.format == Format::kBinary || o.fill_given || o.size_given || from_binary) {
-    if (end - start > kLargestChipBytes) {
+    if (end - start > kLargestChip.bytes) {
       Error(SegmentsSpan(in, segments, start) + MoreThanLargestChip());
       return kNotConverted;
     }

@@ -106,7 +106,7 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     if (!LoadFromLoadFile(name, loaded, block, length)) return false;
     if (bytes != nullptr) {
       // Its addresses may lie far apart; no EPROM's image is that large.
-      if (static_cast<std::uint64_t>(loaded.length) > kLargestChipBytes) {
+      if (static_cast<std::uint64_t>(loaded.length) > kLargestChip.bytes) {
         Error(DataSpan(name, loaded.file.lowest, loaded.file.end, loaded.base) +
               MoreThanLargestChip());
         return false;

@@ -642,8 +642,8 @@ TEST_F(LoadFilesTest, ConvertRefusesWhatItCannotDoExactly) {
        "more than --size 4\n"},
       {{"convert", "good.hex", "x.bin", "--size", "1025K"},
        64,
-       "pergolt-tool: error: --size takes a number of bytes up to 1M, a 27C080, such as 32768, "
-       "0x8000 or 32K, not '1025K'\n"},
+       "pergolt-tool: error: --size takes a number of bytes up to 1048576, a 27C080's, such as "
+       "32768, 0x8000 or 32K, not '1025K'\n"},
       {{"convert", "far.hex", "x.bin"},
        2,
        "pergolt-tool: error: far.hex holds data from 0x8 to 0x100008: 1048577 bytes from the base "

@@ -31,8 +31,8 @@ std::string DataSpan(const std::string& name, loadfile::Address lowest, loadfile
 }
 
 std::string MoreThanLargestChip() {
-  return ", more than the " + std::to_string(kLargestChipBytes) +
-         " bytes of the largest EPROM, a " + kLargestChip;
+  return ", more than the " + std::to_string(kLargestChip.bytes) +
+         " bytes of the largest EPROM, a " + kLargestChip.name;
 }
 
 bool ParseNumber(const std::string& text, bool suffixes, std::uint64_t max, std::uint64_t& value) {

@@ -5,9 +5,11 @@
 #define PERGOLT_PERGOLT_TOOL_LOAD_IMAGE_H_
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "chip/chip.h"
 #include "image/config_block.h"
 #include "loadfile/load_file.h"
 
@@ -18,8 +20,7 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
 
 // The largest EPROM there is to burn an image into: no image whose bytes
 // are made whole from a load file is larger.
-inline constexpr std::uint64_t kLargestChipBytes = std::uint64_t{1} << 20;
-inline constexpr const char* kLargestChip = "27C080";
+inline constexpr const chip::Chip& kLargestChip = chip::kChips[std::size(chip::kChips) - 1];
 
 struct LoadedImage {
   loadfile::Format format = loadfile::Format::kBinary;
