@@ -88,6 +88,12 @@ void Set(const OptionSpec& spec, const std::string& value, Args& args) {
     case kQuiet:
       args.quiet = true;
       break;
+    case kAsStored:
+      args.as_stored = true;
+      break;
+    case kStrict:
+      args.strict = true;
+      break;
     case kOutputFile:
       args.output = value;
       break;

@@ -25,6 +25,8 @@ enum Option : unsigned {
   kSites = 1u << 9,
   kCsv = 1u << 10,
   kAll = 1u << 11,
+  kAsStored = 1u << 12,
+  kStrict = 1u << 13,
   kFormat = 1u << 16,
   kFill = 1u << 17,
   kSize = 1u << 18,
@@ -49,7 +51,9 @@ struct Args {
   bool reveal_secrets = false;
   bool backup = false;
   bool quiet = false;
-  std::string output;  // empty: standard output
+  bool as_stored = false;  // set: a value that pergolt stores otherwise is stored so
+  bool strict = false;     // apply: check's warnings stop the run
+  std::string output;      // empty: standard output
   // Load files: where the image begins, and what convert writes. Empty
   // when not given.
   std::string base;

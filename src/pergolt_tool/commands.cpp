@@ -21,6 +21,8 @@ const std::vector<OptionSpec>& Options() {
       {kAll, "--all", nullptr, nullptr},
       {kChip, "--chip", nullptr, "NAME"},
       {kMirror, "--mirror", nullptr, nullptr},
+      {kAsStored, "--as-stored", nullptr, nullptr},
+      {kStrict, "--strict", nullptr, nullptr},
   };
   return options;
 }
@@ -208,22 +210,26 @@ const std::vector<Command>& Commands() {
        "pergolt-tool get built.img DigipeaterCallsign TxDelay\n"},
       {"set",
        "set IMAGE KEY=VALUE... [--backup] [--reveal-secrets]\n"
-       "        [--base A]",
+       "        [--as-stored] [--base A]",
        "Sets each KEY to VALUE through pergolt's steps, as apply does with a\n"
        "configuration of one 'KEY = VALUE' line each, and prints what changed as diff\n"
        "prints it. A value that pergolt would not take as written (a line break,\n"
-       "blanks before it, a comment in it, too long) is refused and nothing is written.\n"
+       "blanks before it, a comment in it, too long) is refused and nothing is written;\n"
+       "so is one that pergolt would store as something else (TxDelay=300 as 44, an\n"
+       "SSID above 15), with what it would store, unless --as-stored.\n"
        "An Intel HEX or S-record IMAGE is written back as apply writes it.",
        "options:\n"
        "  --backup          copy the image to IMAGE.bak first, as apply does\n"
        "  --reveal-secrets  show SysopPassword's change instead of asterisks\n"
+       "  --as-stored       store a value that pergolt stores as something else as\n"
+       "                    pergolt stores it, with a warning that says what\n"
        "  --base A          a load file's address of the image's first byte (decimal,\n"
        "                    or hex after 0x); by default its lowest address with data\n\n"
        "exit status: as apply: 0 done, 255 the image is missing, 1 no TALVEN 1.9 image,\n"
        "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
        "be written (it is left as it was); 64 wrong command line, no such key or a\n"
        "value refused, 73 the backup cannot be made.\n",
-       kBackup | kRevealSecrets | kBase, "IMAGE KEY=VALUE...", RunSet,
+       kBackup | kRevealSecrets | kAsStored | kBase, "IMAGE KEY=VALUE...", RunSet,
        "some keys of an image set through pergolt's steps, the change shown",
        "pergolt-tool set my.img TxDelay=40 \"InfoText=Hilltop digi\"\n"},
       {"convert",

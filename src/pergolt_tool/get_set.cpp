@@ -8,6 +8,7 @@
 #include "pergolt_tool/apply_load_file.h"
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/check.h"
+#include "pergolt_tool/check_runs.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/load_image.h"
@@ -130,6 +131,32 @@ int RunStepsOnImage(const Run& run) {
   return pergolt::kSuccess;
 }
 
+// check's word on each value, before anything is written: a value that
+// pergolt stores as something else than written is refused, or with
+// --as-stored stored so and told as a warning. A value that stops the
+// merge is left to the run, which ends as pergolt ends.
+bool StoredAsWritten(const std::vector<Assignment>& assignments, const std::string& config,
+                     const Args& args) {
+  auto source = textconfig::Source::Memory(config.data(), config.size());
+  Runs runs(source);
+  bool refused = false;
+  for (const Assignment& a : assignments) {
+    const Observed& o = runs.keys[image::IndexOf(*a.field)];
+    if (!o.seen) continue;
+    for (const Diagnostic& d : CheckValue(*a.field, o, args.reveal_secrets)) {
+      if (d.severity != Severity::kWarning) continue;
+      std::string said = std::string(a.field->key) + ": " + d.message;
+      if (args.as_stored) {
+        Warning(said);
+      } else {
+        Error(said + "; nothing written (--as-stored stores it so)");
+        refused = true;
+      }
+    }
+  }
+  return !refused;
+}
+
 }  // namespace
 
 int RunGet(const Args& args) {
@@ -164,6 +191,7 @@ int RunSet(const Args& args) {
   std::vector<Assignment> assignments;
   if (!ReadAssignments(words, assignments)) return kUsageError;
   std::string config = AssignmentText(assignments);
+  if (!StoredAsWritten(assignments, config, args)) return kUsageError;
   return RunStepsOnImage({args.files[0], config, args.backup, args.reveal_secrets, args.base});
 }
 

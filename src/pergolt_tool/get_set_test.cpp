@@ -46,9 +46,10 @@ TEST_F(GetSetTest, SetIsPergoltWithThoseLines) {
   Write("b.cfg", "TxDelay = 300\nInfoText = Hill top, \"north\"  \nBeacon2Path =\n");
   ASSERT_EQ(Pergolt("b.img", "b.cfg"), 0);
   auto r = Tool({"set", "a.img", "TxDelay=300", "infotext=Hill top, \"north\"  ",
-                 "Beacon2Path=", "--backup"});
+                 "Beacon2Path=", "--backup", "--as-stored"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "pergolt-tool: warning: TxDelay: '300' is outside 0 to 255: pergolt stores 44\n");
   EXPECT_EQ(r.out,
             "Beacon2Path: WIDE2-2 -> (empty)\nTxDelay: 30 -> 44\n"
             "InfoText: \"Example digipeater\" -> \"Hill top, \\\"north\\\"  \"\n");
@@ -88,6 +89,75 @@ TEST_F(GetSetTest, SetRefusesWhatPergoltWouldNotTakeAsWritten) {
   r = Tool({"set", "not.img", "TxDelay=1"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(Read("not.img"), "no image");
+}
+
+// A value that pergolt stores as something else than written is refused
+// in check's words, which name what it would store; --as-stored stores it
+// as pergolt does, byte for byte, and says so.
+TEST_F(GetSetTest, SetRefusesAValueStoredOtherwiseUnlessAskedToStoreIt) {
+  static const struct {
+    std::string value;
+    const char* said;  // check's words, behind "Key: "; nullptr: stored as written
+  } cases[] = {
+      {"TxDelay=300", "TxDelay: '300' is outside 0 to 255: pergolt stores 44"},
+      {"SlotTime=-1", "SlotTime: '-1' is outside 0 to 65535: pergolt stores 65535"},
+      {"Frack=7 s", "Frack: '7 s' is not a plain decimal number: pergolt stores 7"},
+      {"DigipeaterCallsign=AB1CD-16",
+       "DigipeaterCallsign: SSID 16 is outside 0 to 15: pergolt stores 'AB1CD' with the SSID it "
+       "had"},
+      {"DigipeaterCallsign=AB1CD-4294967299",
+       "DigipeaterCallsign: SSID 4294967299 wraps around: pergolt stores 'AB1CD' with SSID 3"},
+      {"DigipeaterCallsign=AB1CD-3x",
+       "DigipeaterCallsign: text after the SSID: pergolt stores 'AB1CD' with SSID 3 and ignores "
+       "'x'"},
+      {"DigipeaterAlias=ABC-3", "DigipeaterAlias: the alias has no SSID: '-3' is dropped"},
+      {"NorthPath=AB1CD-3,TOOLONG7",
+       "NorthPath: entry 2: 'TOOLONG7' is longer than six characters: pergolt stores 'TOOLON'"},
+      {"NorthPath=A,B,C,D,E,F,G,H,I",
+       "NorthPath: 9 callsigns: those after the eighth (from 'I') are ignored"},
+      {"DigipeaterCallsign=ab1cd-3", nullptr},  // pergolt's letters are capitals
+      {"TxDelay=40", nullptr},
+      {"NorthPath=AB1CD-3,,WIDE2-2", nullptr},  // a note: the empty place is passed over
+      {"InfoText=\"quoted\"", nullptr},         // a note: the quotes are stored too
+  };
+  for (const auto& c : cases) {
+    Write("a.img", ExampleImage());
+    Write("b.img", ExampleImage());
+    auto refused = Tool({"set", "a.img", c.value});
+    std::size_t equals = c.value.find('=');
+    Write("b.cfg", c.value.substr(0, equals) + " = " + c.value.substr(equals + 1) + "\n");
+    ASSERT_EQ(Pergolt("b.img", "b.cfg"), 0) << c.value;
+    if (c.said == nullptr) {
+      EXPECT_EQ(refused.exit_status, 0) << c.value << "\n" << refused.err;
+      EXPECT_EQ(refused.err, "") << c.value;
+      EXPECT_TRUE(Read("a.img") == Read("b.img")) << c.value;
+      continue;
+    }
+    EXPECT_EQ(refused.exit_status, 64) << c.value << "\n" << refused.err;
+    EXPECT_EQ(refused.out, "") << c.value;
+    EXPECT_EQ(refused.err.rfind(std::string("pergolt-tool: error: ") + c.said, 0), 0u)
+        << c.value << "\n"
+        << refused.err;
+    EXPECT_NE(refused.err.find("; nothing written (--as-stored stores it so)\n"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(Read("a.img") == ExampleImage()) << c.value;
+
+    auto stored = Tool({"set", "--as-stored", "a.img", c.value});
+    EXPECT_EQ(stored.exit_status, 0) << c.value << "\n" << stored.err;
+    EXPECT_EQ(stored.err.rfind(std::string("pergolt-tool: warning: ") + c.said, 0), 0u)
+        << c.value << "\n"
+        << stored.err;
+    EXPECT_NE(stored.out, "") << c.value;
+    EXPECT_TRUE(Read("a.img") == Read("b.img")) << c.value;
+  }
+  // One value refused writes none of the others.
+  Write("a.img", ExampleImage());
+  auto r = Tool({"set", "a.img", "InfoText=fine", "TxDelay=256"});
+  EXPECT_EQ(r.exit_status, 64) << r.err;
+  EXPECT_EQ(r.err,
+            "pergolt-tool: error: TxDelay: '256' is outside 0 to 255: pergolt stores 0; nothing "
+            "written (--as-stored stores it so)\n");
+  EXPECT_TRUE(Read("a.img") == ExampleImage());
 }
 
 }  // namespace
