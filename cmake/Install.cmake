@@ -68,6 +68,7 @@ if(WIN32)
   install(TARGETS pergolt pergolt-tool RUNTIME DESTINATION .)
   install(FILES ${rendered} README.md LICENSE CHANGELOG.md DESTINATION doc)
   install(FILES examples/example.img examples/example.cfg DESTINATION examples)
+  install(DIRECTORY examples/network DESTINATION examples)
   # The first file a Windows user opens: with CR LF line ends, for Notepad.
   configure_file(packaging/README-windows.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
@@ -90,6 +91,7 @@ else()
   endif()
   install(FILES examples/example.img examples/example.cfg
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(DIRECTORY examples/network DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   # Where bash-completion looks for the completion of a command of that name.
   install(FILES completion/pergolt-tool
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

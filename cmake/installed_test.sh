@@ -4,7 +4,8 @@
 # a scratch DESTDIR first, as a packager would; PREFIX is the prefix they
 # were built for, VERSION the project's. The programs must be stripped, the
 # manual page of pergolt must name the install's own examples folder, and the
-# installed programs must work on a copy of the installed example. With
+# installed programs must work on a copy of the installed examples, the
+# network's too. With
 # --page the browser page must be there too; with --static-runtime neither
 # program may load more than the C library.
 #   installed_test.sh --root ROOT PREFIX VERSION [--page] [--static-runtime]
@@ -37,7 +38,8 @@ here=$root$prefix
 
 for f in bin/pergolt bin/pergolt-tool share/man/man1/pergolt.1.gz share/man/man1/pergolt-tool.1.gz \
          share/doc/pergolt/examples/example.cfg \
-         share/doc/pergolt/examples/example.img share/bash-completion/completions/pergolt-tool; do
+         share/doc/pergolt/examples/example.img share/doc/pergolt/examples/network/base.cfg \
+         share/doc/pergolt/examples/network/sites.csv share/bash-completion/completions/pergolt-tool; do
   [ -f "$here/$f" ] || fail "the install lacks $prefix/$f"
 done
 # Debian's packages hold their longer documents compressed.
@@ -96,4 +98,22 @@ cp example.img before.img
 [ "$(cat out.txt)" = "PERGOLT32 Version 1.9 - Jun 20 2005" ] ||
   fail "the installed pergolt printed: $(cat out.txt)"
 cmp -s example.img before.img && fail "the installed pergolt changed nothing"
+
+# The network as the README builds it, from a copy: its site files and its
+# table give the same images.
+cp -R "$here/share/doc/pergolt/examples/network" network || exit 1
+cd network || exit 1
+sites=$(ls sites/*.cfg 2>/dev/null)
+[ -n "$sites" ] || fail "the installed network example has no site files"
+"$here/bin/pergolt-tool" check base.cfg $sites >check.txt 2>&1 ||
+  fail "the installed pergolt-tool check failed on the network: $(cat check.txt)"
+"$here/bin/pergolt-tool" build ../before.img base.cfg $sites -o images >build.txt 2>&1 ||
+  fail "the installed pergolt-tool build failed on the network: $(cat build.txt)"
+"$here/bin/pergolt-tool" build ../before.img base.cfg -t sites.csv -o from-table >build.txt 2>&1 ||
+  fail "the installed pergolt-tool build -t failed on the network: $(cat build.txt)"
+for site in $sites; do
+  name=$(basename "$site" .cfg)
+  cmp -s "images/$name.img" "from-table/$name.img" ||
+    fail "the installed network example builds $name otherwise from its table"
+done
 exit "$failed"

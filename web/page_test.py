@@ -7,6 +7,7 @@ pergolt and pergolt-tool, PERGOLT_EXAMPLES the folder of example.img."""
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -274,6 +275,18 @@ class PageTest(PageCase):
 
     def test_the_page_is_one_file_of_at_most_400_kib(self):
         self.assertLessEqual(os.path.getsize(PAGE), 400 * 1024)
+
+    # The README's figure is the page as built, never a number typed once
+    # and left behind by later changes; to the KiB, as it is stated.
+    def test_the_readme_states_the_size_of_the_page_built(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = " ".join(f.read().split())
+        stated = re.findall(r"`pergolt\.html` is ([0-9]+) KiB", text)
+        self.assertEqual(len(stated), 1, "the README states the page's size once")
+        size = os.path.getsize(PAGE)
+        self.assertEqual(int(stated[0]), round(size / 1024),
+                         f"README.md: the page is {round(size / 1024)} KiB ({size:,} bytes) now")
 
     def test_no_request_leaves_the_page(self):
         self.open_image("example.img", example())

@@ -512,4 +512,93 @@ TEST_F(CliTest, TheWindowsReadmeCommandsRun) {
   EXPECT_TRUE(testsupport::FileExists(dir.File("my.img.old")));
 }
 
+// Runs `commands` in order in one bash in `dir`, twice over, with the
+// programs first on PATH: each must succeed both times (diff's 1 says that
+// there are differences).
+void RunTwiceInOrder(const std::vector<std::string>& commands, const std::string& dir,
+                     const std::string& what) {
+  ASSERT_GE(commands.size(), 3u) << what;
+  std::string script = "PATH=\"$0:$PATH\"\n";
+  for (const auto& command : commands) script += command + "\necho \"$?\" >>\"$1\"\n";
+  testsupport::RunOptions options;
+  options.working_dir = dir;
+  for (int run = 1; run <= 2; ++run) {
+    testsupport::TempDir status_dir;
+    const std::string statuses = status_dir.File("statuses");
+    auto r =
+        testsupport::Run("/bin/bash", {"-c", script, testsupport::BinDir(), statuses}, options);
+    auto got = Lines(testsupport::FileExists(statuses) ? ReadFile(statuses) : "");
+    ASSERT_EQ(got.size(), commands.size()) << what << " run " << run << "\n" << r.err;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      bool diff = commands[i].find("pergolt-tool diff ") != std::string::npos;
+      EXPECT_TRUE(got[i] == "0" || (diff && got[i] == "1"))
+          << what << " run " << run << ": " << commands[i] << " ended with " << got[i] << "\n"
+          << r.err;
+    }
+  }
+}
+
+// The manual pages' EXAMPLES, each line run in order as a user types them,
+// with the examples folder where the install puts it standing for the
+// source's; they must leave the examples themselves as they were.
+TEST_F(CliTest, TheManualPagesExamplesRunInOrder) {
+  const std::string examples = PERGOLT_SOURCE_DIR "/examples";
+  auto listing = [&] { return testsupport::Run("/usr/bin/find", {examples}).out; };
+  const std::string before = listing();
+  for (const char* page : {"pergolt.1.in", "pergolt-tool.1.in"}) {
+    std::vector<std::string> commands;
+    bool in_examples = false, in_block = false;
+    for (std::string line : Lines(ReadFile(PERGOLT_SOURCE_DIR "/man/" + std::string(page)))) {
+      if (line.rfind(".SH ", 0) == 0) in_examples = line == ".SH EXAMPLES";
+      if (!in_examples) continue;
+      if (line == ".nf" || line == ".fi") {
+        in_block = line == ".nf";
+        continue;
+      }
+      if (!in_block) continue;
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+      for (std::size_t at; (at = line.find("@PERGOLT_EXAMPLES_DIR@")) != std::string::npos;) {
+        line.replace(at, std::strlen("@PERGOLT_EXAMPLES_DIR@"), examples);
+      }
+      commands.push_back(line);
+    }
+    testsupport::TempDir dir;
+    RunTwiceInOrder(commands, dir.path(), page);
+  }
+  EXPECT_EQ(listing(), before) << "the examples wrote into " << examples;
+}
+
+// The README's blocks that work in a scratch copy of the examples, each run
+// as written from the top of a source tree, twice: they must not trip over
+// what they left the first time, nor touch the examples.
+TEST_F(CliTest, TheReadmesScratchBlocksRunTwice) {
+  testsupport::TempDir tree;
+  ASSERT_EQ(
+      testsupport::Run("/bin/cp", {"-R", PERGOLT_SOURCE_DIR "/examples", tree.path()}).exit_status,
+      0);
+  ASSERT_EQ(testsupport::Run("/bin/mkdir", {tree.File("build")}).exit_status, 0);
+  ASSERT_EQ(testsupport::Run("/bin/ln", {"-s", testsupport::BinDir(), tree.File("build/bin")})
+                .exit_status,
+            0);
+  auto listing = [&] { return testsupport::Run("/usr/bin/find", {tree.File("examples")}).out; };
+  const std::string before = listing();
+  std::vector<std::string> block;
+  bool in_block = false;
+  int blocks = 0;
+  for (const auto& line : Lines(ReadFile(PERGOLT_SOURCE_DIR "/README.md"))) {
+    if (line.rfind("```", 0) == 0) {
+      in_block = !in_block && line == "```sh";
+      if (!in_block && !block.empty() && block[0].rfind("rm -rf build/try ", 0) == 0) {
+        RunTwiceInOrder(block, tree.path(), block[0] + " (block " + std::to_string(blocks) + ")");
+        ++blocks;
+      }
+      block.clear();
+      continue;
+    }
+    if (in_block) block.push_back(line);
+  }
+  EXPECT_GE(blocks, 3);
+  EXPECT_EQ(listing(), before) << "the README's blocks wrote into the examples";
+}
+
 }  // namespace
