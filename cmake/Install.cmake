@@ -48,6 +48,17 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/pergolt.1
   COMMAND manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured ${CMAKE_BINARY_DIR}/man/pergolt.1
   DEPENDS manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured VERBATIM)
 
+# The completion with the words of the program's tables written in.
+if(NOT WIN32)
+  set(PERGOLT_COMPLETION ${CMAKE_BINARY_DIR}/completion/pergolt-tool)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/completion)
+  add_custom_command(OUTPUT ${PERGOLT_COMPLETION}
+    COMMAND manual_keys --completion ${PROJECT_SOURCE_DIR}/completion/pergolt-tool
+            ${PERGOLT_COMPLETION}
+    DEPENDS manual_keys ${PROJECT_SOURCE_DIR}/completion/pergolt-tool VERBATIM)
+  add_custom_target(bash_completion ALL DEPENDS ${PERGOLT_COMPLETION})
+endif()
+
 set(CPACK_PACKAGE_NAME pergolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${PERGOLT_CONTACT}")
@@ -93,7 +104,7 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   install(DIRECTORY examples/network DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   # Where bash-completion looks for the completion of a command of that name.
-  install(FILES completion/pergolt-tool
+  install(FILES ${PERGOLT_COMPLETION}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 endif()
 
@@ -119,8 +130,7 @@ if(PERGOLT_BUILD_TESTS)
            COMMAND sh -c "for f; do [ -x \"$f\" ] && head -n 1 \"$f\" | grep -qx '#!/usr/bin/python3' || { echo \"$f cannot be run as a command\"; exit 1; }; done"
                    sh ${PROJECT_SOURCE_DIR}/web/screenshot.py ${PROJECT_SOURCE_DIR}/web/figures.py)
   add_test(NAME bash_completion_offers_commands_options_and_files
-           COMMAND bash ${PROJECT_SOURCE_DIR}/completion/completion_test.sh
-                   ${PROJECT_SOURCE_DIR}/completion/pergolt-tool)
+           COMMAND bash ${PROJECT_SOURCE_DIR}/completion/completion_test.sh ${PERGOLT_COMPLETION})
 endif()
 
 # The install a packager or a user makes from this build, into a scratch

@@ -82,6 +82,15 @@ expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool export --output my
 expect "my image.img|my'x.cfg|my.cfg|" pergolt-tool export --output = my
 expect "-dash.cfg|" pergolt-tool export -o -
 
+# Keys once the image is named; the values of --format and --chip.
+expect "TxDelay|" pergolt-tool get ab.img TxD
+expect "TxDelay=|" pergolt-tool set ab.img TxD
+expect "" pergolt-tool set ab.img TxDelay = ""
+expect "ab.img|" pergolt-tool get ab
+expect "bin|ihex|srec|" pergolt-tool convert my.cfg x --format ""
+expect "srec|" pergolt-tool build --format = s
+expect "27C010|27C020|27C040|27C080|" pergolt-tool sheet --chip 27C
+
 echo "completion, called: $passed passed, $failed failed"
 status=0
 ((failed == 0)) || status=1

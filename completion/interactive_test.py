@@ -46,6 +46,17 @@ CASES = [
     ("apply --q", "apply --quiet ", None),
     ("he", "help ", None),
     ("help k", "help keys ", None),
+    # Keys after get's and set's image, set's with their "=" and no blank.
+    ("get ab.img TxD", "get ab.img TxDelay ", None),
+    ("get ab.img Beacon1P", "get ab.img Beacon1Path ", None),
+    ("set ab.img TxD", "set ab.img TxDelay=", None),
+    ("set ab.img TxDelay=", "set ab.img TxDelay=", None),
+    ("get Tx", "get Tx", None),
+    # The values of --format and --chip.
+    ("convert --format ih", "convert --format ihex ", None),
+    ("convert --format=s", "convert --format=srec ", None),
+    ("sheet --chip 2712", "sheet --chip 27128 ", None),
+    ("sheet --chip=27C0", "sheet --chip=27C0", ["27C010", "27C020", "27C040", "27C080"]),
 ]
 
 READLINE = ("bell-style none", "completion-display-width 0", "completion-query-items 0",

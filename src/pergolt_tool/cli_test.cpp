@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "chip/chip.h"
+#include "image/fields.h"
+#include "loadfile/load_file.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
 
@@ -42,7 +44,7 @@ class CliTest : public ::testing::Test {
         "-c",
         "source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _pergolt_tool; "
         "printf '%s\\n' \"${COMPREPLY[@]}\"",
-        PERGOLT_SOURCE_DIR "/completion/pergolt-tool"};
+        PERGOLT_COMPLETION};
     args.insert(args.end(), words.begin(), words.end());
     testsupport::RunOptions options;
     options.working_dir = dir_.path();
@@ -449,6 +451,20 @@ TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
             << c.name;
         continue;
       }
+      if (o.flag == pergolt_tool::kFormat) {
+        // Each format it offers the program takes, and it offers them all.
+        for (const char* prefix : {"", "="}) {
+          std::vector<std::string> words = {"pergolt-tool", c.name, o.name, ""};
+          if (*prefix != '\0') words.insert(words.end() - 1, prefix);
+          auto formats = Complete(words);
+          EXPECT_EQ(formats.size(), 3u) << c.name;
+          for (const auto& name : formats) {
+            loadfile::Format format;
+            EXPECT_TRUE(loadfile::FormatFromName(name, format)) << c.name << " " << name;
+          }
+        }
+        continue;
+      }
       EXPECT_EQ(Complete({"pergolt-tool", c.name, o.name, "ex."}),
                 (std::set<std::string>{"ex.cfg", "ex.img"}))
           << c.name << " " << o.name;
@@ -456,12 +472,51 @@ TEST_F(CliTest, CompletionOffersWhatTheTablesHold) {
   }
 }
 
+// get and set take the field table's keys once their image is named; set's
+// come with their "=", and after it the value is the user's.
+TEST_F(CliTest, CompletionOffersKeysAfterTheImage) {
+  std::set<std::string> keys, assignments, tx;
+  for (const image::Field& f : image::kFields) {
+    keys.insert(f.key);
+    assignments.insert(f.key + std::string("="));
+    if (std::string(f.key).rfind("Tx", 0) == 0) tx.insert(f.key);
+  }
+  const std::set<std::string> files = {"ex.cfg", "ex.img"}, none;
+  static const struct {
+    std::vector<std::string> words;
+    const std::set<std::string>* want;
+  } cases[] = {
+      {{"get", "ex.img", ""}, &keys},
+      {{"get", "ex.img", "Tx"}, &tx},
+      {{"get", "ex.img", "TxDelay", ""}, &keys},
+      {{"get", "--json", "ex.img", ""}, &keys},
+      {{"get", "--base", "0x8000", "ex.img", ""}, &keys},
+      {{"get", "--base", "=", "0x8000", "ex.img", ""}, &keys},
+      {{"get", "--", "ex.img", ""}, &keys},
+      {{"set", "ex.img", ""}, &assignments},
+      {{"set", "--backup", "ex.img", "TxDelay", "=", "40", ""}, &assignments},
+      {{"set", "ex.img", "TxDelay", "=", ""}, &none},
+      // The image itself, and an option's value, are no keys.
+      {{"get", "ex."}, &files},
+      {{"set", "--backup", "ex."}, &files},
+      {{"get", "ex.img", "--base", "ex."}, &files},
+      {{"show", "ex.img", "ex."}, &files},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"pergolt-tool"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    std::string line;
+    for (const auto& w : c.words) line += " '" + w + "'";
+    EXPECT_EQ(Complete(words), *c.want) << line;
+  }
+}
+
 // The completion as a user meets it: bash's readline quotes and unquotes
 // file names around it, which only a real interactive bash shows, with and
 // without bash-completion's helpers.
 TEST_F(CliTest, CompletionInAnInteractiveBash) {
-  auto r = testsupport::Run("/bin/bash", {PERGOLT_SOURCE_DIR "/completion/completion_test.sh",
-                                          PERGOLT_SOURCE_DIR "/completion/pergolt-tool"});
+  auto r = testsupport::Run(
+      "/bin/bash", {PERGOLT_SOURCE_DIR "/completion/completion_test.sh", PERGOLT_COMPLETION});
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("interactive with bash-completion: "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;

@@ -1,10 +1,15 @@
 // Writes a manual page with its key list taken from the field table: the
-// page's roff comment line `marker` becomes one entry a key, grouped.
-// Run by the build, so that the page can never list other keys or other
-// limits than the programs take.
+// page's roff comment line `marker` becomes one entry a key, grouped. With
+// --completion it writes the bash completion with the words of the
+// program's tables put in: the keys, the formats and the chips.
+// Run by the build, so that neither can ever name other keys, other limits
+// or other values than the programs take.
 #include <cstdio>
 #include <string>
 
+#include "chip/chip.h"
+#include "image/fields.h"
+#include "loadfile/load_file.h"
 #include "pergolt_tool/key_list.h"
 
 namespace {
@@ -19,29 +24,53 @@ bool ReadPage(const char* name, std::string& page) {
   return std::fclose(in) == 0 && read;
 }
 
+// Puts `words` in place of the one `marker` in `text`; false if there is
+// not exactly one.
+bool Replace(std::string& text, const std::string& marker, const std::string& words) {
+  std::size_t at = text.find(marker);
+  if (at == std::string::npos || text.find(marker, at + 1) != std::string::npos) return false;
+  text.replace(at, marker.size(), words);
+  return true;
+}
+
+// The words that the completion offers, each list a line of it.
+bool FillCompletion(std::string& text) {
+  std::string keys, formats, chips;
+  for (const image::Field& f : image::kFields) keys += std::string(keys.empty() ? "" : " ") + f.key;
+  for (auto format :
+       {loadfile::Format::kBinary, loadfile::Format::kIntelHex, loadfile::Format::kSRecord}) {
+    formats += std::string(formats.empty() ? "" : " ") + loadfile::FormatName(format);
+  }
+  for (const chip::Chip& c : chip::kChips) chips += std::string(chips.empty() ? "" : " ") + c.name;
+  return Replace(text, "@PERGOLT_KEYS@", keys) && Replace(text, "@PERGOLT_FORMATS@", formats) &&
+         Replace(text, "@PERGOLT_CHIPS@", chips);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: manual_keys PAGE OUTPUT\n");
+  bool completion = argc == 4 && std::string(argv[1]) == "--completion";
+  if (argc != 3 && !completion) {
+    std::fprintf(stderr,
+                 "usage: manual_keys PAGE OUTPUT\n       manual_keys --completion IN OUTPUT\n");
     return 64;
   }
+  const char* in_name = argv[argc - 2];
+  const char* out_name = argv[argc - 1];
   std::string page;
-  if (!ReadPage(argv[1], page)) {
-    std::perror(argv[1]);
+  if (!ReadPage(in_name, page)) {
+    std::perror(in_name);
     return 66;
   }
   const std::string marker = ".\\\" The keys from the field table\n";
-  std::size_t at = page.find(marker);
-  if (at == std::string::npos || page.find(marker, at + 1) != std::string::npos) {
-    std::fprintf(stderr, "%s: no single line %s", argv[1], marker.c_str());
+  if (completion ? !FillCompletion(page) : !Replace(page, marker, pergolt_tool::KeysAsRoff())) {
+    std::fprintf(stderr, "%s: not one place for each list of words\n", in_name);
     return 65;
   }
-  page.replace(at, marker.size(), pergolt_tool::KeysAsRoff());
-  std::FILE* out = std::fopen(argv[2], "wb");
+  std::FILE* out = std::fopen(out_name, "wb");
   bool written = out != nullptr && std::fwrite(page.data(), 1, page.size(), out) == page.size();
   if (out == nullptr || std::fclose(out) != 0 || !written) {
-    std::perror(argv[2]);
+    std::perror(out_name);
     return 73;
   }
   return 0;
