@@ -18,34 +18,6 @@ using loadfile::Format;
 
 constexpr int kNotConverted = 2;
 
-constexpr struct {
-  const char* extension;
-  Format format;
-} kExtensions[] = {
-    {".bin", Format::kBinary},   {".img", Format::kBinary},   {".rom", Format::kBinary},
-    {".hex", Format::kIntelHex}, {".ihx", Format::kIntelHex}, {".ihex", Format::kIntelHex},
-    {".s19", Format::kSRecord},  {".s28", Format::kSRecord},  {".s37", Format::kSRecord},
-    {".srec", Format::kSRecord}, {".mot", Format::kSRecord},
-};
-
-bool FormatOfName(const std::string& name, Format& format) {
-  for (const auto& e : kExtensions) {
-    std::string ext = e.extension;
-    if (name.size() <= ext.size()) continue;
-    bool match = true;
-    for (std::size_t i = 0; i < ext.size(); ++i) {
-      char c = name[name.size() - ext.size() + i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      match = match && c == ext[i];
-    }
-    if (match) {
-      format = e.format;
-      return true;
-    }
-  }
-  return false;
-}
-
 struct ConvertOptions {
   Format format = Format::kBinary;
   bool base_given = false;
@@ -60,7 +32,7 @@ struct ConvertOptions {
 bool ParseOptions(const Args& args, ConvertOptions& o) {
   const std::string& out = args.files[1];
   if (!args.format.empty() ? !loadfile::FormatFromName(args.format, o.format)
-                           : !FormatOfName(out, o.format)) {
+                           : !FormatOfFileName(out, o.format)) {
     Error(args.format.empty() ? "which format is " + out + "? Give --format bin, ihex or srec"
                               : "--format takes bin, ihex or srec, not '" + args.format + "'");
     return false;

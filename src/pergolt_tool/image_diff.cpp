@@ -5,7 +5,9 @@
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
+#include "platform/file.h"
 #include "sha256/sha256.h"
 
 namespace pergolt_tool {
@@ -92,6 +94,12 @@ int RunImageDiff(const Args& args) {
 
 int RunDiffCommand(const Args& args) {
   if (LooksLikeImage(args.files[1])) return RunImageDiff(args);
+  // A name that is not there is what its extension says it would be.
+  loadfile::Format format;
+  if (!platform::PathExists(args.files[1].c_str()) && FormatOfFileName(args.files[1], format)) {
+    Error("cannot find image " + args.files[1]);
+    return kFailed;
+  }
   return RunDiff(args);
 }
 

@@ -71,9 +71,23 @@ TEST_F(ImageDiffTest, JsonAndErrors) {
   r = Tool({"diff", "a.img", "c.cfg"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out.find("SHA-256"), std::string::npos);
-  r = Tool({"diff", "a.img", "missing.img"});
-  EXPECT_EQ(r.exit_status, 2);
-  EXPECT_NE(r.err.find("missing.img"), std::string::npos) << r.err;
+  // A second name that is not there is what its name says it would be.
+  static const struct {
+    const char* name;
+    const char* err;
+  } missing[] = {
+      {"missing.img", "pergolt-tool: error: cannot find image missing.img\n"},
+      {"chip.HEX", "pergolt-tool: error: cannot find image chip.HEX\n"},
+      {"chip.s19", "pergolt-tool: error: cannot find image chip.s19\n"},
+      {"missing.cfg", "pergolt-tool: error: cannot find configuration file missing.cfg\n"},
+      {"missing", "pergolt-tool: error: cannot find configuration file missing\n"},
+  };
+  for (const auto& m : missing) {
+    r = Tool({"diff", "a.img", m.name});
+    EXPECT_EQ(r.exit_status, 2) << m.name;
+    EXPECT_EQ(r.err, m.err);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // An export names the image it came from, so that it can be told whose

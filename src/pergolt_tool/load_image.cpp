@@ -224,4 +224,38 @@ std::string DescribeFormat(const LoadedImage& image) {
   return std::string(loadfile::FormatName(image.format)) + " image from " + AddressText(image.base);
 }
 
+namespace {
+
+constexpr struct {
+  const char* extension;
+  loadfile::Format format;
+} kExtensions[] = {
+    {".bin", loadfile::Format::kBinary},   {".img", loadfile::Format::kBinary},
+    {".rom", loadfile::Format::kBinary},   {".hex", loadfile::Format::kIntelHex},
+    {".ihx", loadfile::Format::kIntelHex}, {".ihex", loadfile::Format::kIntelHex},
+    {".s19", loadfile::Format::kSRecord},  {".s28", loadfile::Format::kSRecord},
+    {".s37", loadfile::Format::kSRecord},  {".srec", loadfile::Format::kSRecord},
+    {".mot", loadfile::Format::kSRecord},
+};
+
+}  // namespace
+
+bool FormatOfFileName(const std::string& name, loadfile::Format& format) {
+  for (const auto& e : kExtensions) {
+    std::string ext = e.extension;
+    if (name.size() <= ext.size()) continue;
+    bool match = true;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+      char c = name[name.size() - ext.size() + i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      match = match && c == ext[i];
+    }
+    if (match) {
+      format = e.format;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace pergolt_tool

@@ -41,6 +41,11 @@ std::string DataSpan(const std::string& name, loadfile::Address lowest, loadfile
 // ", more than the 1048576 bytes of the largest EPROM, a 27C080".
 std::string MoreThanLargestChip();
 
+// The format that a file's name says its content is in, by its extension
+// in any letter case (.bin .img .rom, .hex .ihx .ihex, .s19 .s28 .s37 .srec
+// .mot); false for any other name.
+bool FormatOfFileName(const std::string& name, loadfile::Format& format);
+
 // A number as the options take it: decimal, or hex after "0x"; with
 // `suffixes`, "K"/"KiB" and "M"/"MiB" multiply by 1024 and 1048576.
 // False for anything else or a value above `max`.
