@@ -162,6 +162,59 @@ TEST_F(BuildTest, EachSiteIsWhatTwoPergoltRunsLeave) {
   }
 }
 
+// What table --csv writes of a network's images, build -t gives back on the
+// same master with the same base: every image that the table warns of
+// nothing about, and all of them when it ends with 0.
+TEST_F(BuildTest, TableOfTheImagesBuildsThemAgain) {
+  const int networks =
+      testsupport::CountFromEnvironment("PERGOLT_NETWORKS", PERGOLT_NETWORKS_TO_TRY);
+  int silent = 0, warned = 0;
+  for (unsigned seed = 1; seed <= static_cast<unsigned>(networks); ++seed) {
+    Fresh();
+    std::mt19937 random(seed + 7000);
+    ConfigWriter writer(random);
+    // A master of random bytes holds fields that no value gives back.
+    Write("master.img", seed % 3 == 0 ? RandomMaster(random) : ExampleImage());
+    Write("base.cfg", writer.File(random() % 30, ""));
+    std::vector<std::string> args = {"build", "master.img", "base.cfg"};
+    std::size_t sites = 2 + random() % 4;
+    for (std::size_t i = 0; i < sites; ++i) {
+      std::string call = std::string("N") + static_cast<char>('A' + seed % 26) +
+                         static_cast<char>('A' + i) + "AA-" + std::to_string(i);
+      std::string name = "site" + std::to_string(i);
+      Write(name + ".cfg", writer.File(random() % 20, "DigipeaterCallsign = " + call));
+      args.push_back(name + ".cfg");
+    }
+    args.insert(args.end(), {"-o", "first", "-k"});
+    Tool(args);
+    std::vector<std::string> table = {"table", "--csv", "--all", "--reveal-secrets"};
+    for (std::size_t i = 0; i < sites; ++i) {
+      std::string image = "first/site" + std::to_string(i) + ".img";
+      if (Exists(image)) table.push_back(image);
+    }
+    if (table.size() == 4) continue;
+    auto csv = Tool(table);
+    SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + csv.err);
+    Write("sites.csv", csv.out);
+    Tool({"build", "master.img", "base.cfg", "-t", "sites.csv", "-o", "again", "-k"});
+    bool any_warned = false;
+    for (std::size_t i = 4; i < table.size(); ++i) {
+      const std::string& image = table[i];
+      bool warns = csv.err.find("warning: " + image + ": ") != std::string::npos;
+      any_warned = any_warned || warns;
+      ++(warns ? warned : silent);
+      if (warns) continue;
+      std::string again = "again/" + image.substr(6);
+      EXPECT_TRUE(Exists(again) && Read(again) == Read(image)) << image << "\n"
+                                                               << Tool({"diff", image, again}).out;
+    }
+    EXPECT_EQ(csv.exit_status, any_warned ? 1 : 0);
+  }
+  // Both kinds of image turned up.
+  EXPECT_GT(silent, 0);
+  EXPECT_GT(warned, 0);
+}
+
 // The images hold the sysop password: no one else may read them.
 TEST_F(BuildTest, ImagesAreNewFilesForTheirOwnerAlone) {
   Write("master.img", ExampleImage());

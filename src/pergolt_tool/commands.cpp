@@ -179,7 +179,11 @@ const std::vector<Command>& Commands() {
        "Shows the keys of several images side by side, a column an image: by default\n"
        "only the keys in which they differ (all 51 for one image). The CSV is a table\n"
        "that 'build -t' reads: a value exactly as export writes it, \"\" for an empty\n"
-       "one.",
+       "one. Where a cell will not give its image's field back (a cell that build\n"
+       "refuses, a value that the merge reads otherwise) it warns, as export does, for\n"
+       "each image and key. Built on the same master with the same base, the table\n"
+       "gives back every image it did not warn of: the bytes that no value decides,\n"
+       "after a path's end or a text's terminator, come from the master and the base.",
        "options:\n"
        "  --csv             the table as comma-separated values, a row an image\n"
        "  --json            one JSON document\n"
@@ -188,7 +192,8 @@ const std::vector<Command>& Commands() {
        "  --base A          load files' address of the image's first byte (decimal,\n"
        "                    or hex after 0x); by default each one's lowest address\n"
        "                    with data\n\n"
-       "exit status: 0 shown, 2 an image cannot be read, 64 wrong command line,\n"
+       "exit status: 0 shown, 1 a CSV with fields that will not come back exactly\n"
+       "(named on the error stream), 2 an image cannot be read, 64 wrong command line,\n"
        "74 standard output cannot be written.\n",
        kCsv | kJson | kAll | kRevealSecrets | kBase, "IMAGE...", RunTable,
        "the keys of several images side by side, or as a table for build",

@@ -1,5 +1,6 @@
 #include "pergolt_tool/export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,7 +74,8 @@ std::string ExportText(const image::ConfigBlock& block, const std::string& image
   return text;
 }
 
-std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block) {
+std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block,
+                                 const std::vector<const image::Field*>* fields) {
   std::vector<Inexact> inexact;
   image::ConfigBlock same = block;
   image::ConfigBlock zeros = image::FilledBlock(0x00), ones = image::FilledBlock(0xFF);
@@ -82,6 +84,9 @@ std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlo
     return inexact;
   }
   for (const image::Field& f : image::kFields) {
+    if (fields != nullptr && std::find(fields->begin(), fields->end(), &f) == fields->end()) {
+      continue;
+    }
     bool masked = f.secret;
     std::string shown = Shown(f, block, false);
     if (!SameBytes(f, block, same)) {

@@ -29,10 +29,12 @@ struct Inexact {
   std::string what;  // what will differ
 };
 
-// Which fields `text` does not bring back. Found by running the merge itself:
-// into a copy of the block, where every byte must come back, and into two
-// other blocks, where every field must come back as it shows.
-std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block);
+// Which fields `text` does not bring back, of all 51 or of `fields`. Found
+// by running the merge itself: into a copy of the block, where every byte
+// must come back, and into two other blocks, where every field must come
+// back as it shows.
+std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlock& block,
+                                 const std::vector<const image::Field*>* fields = nullptr);
 
 }  // namespace pergolt_tool
 

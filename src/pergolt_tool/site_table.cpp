@@ -1,5 +1,6 @@
 #include "pergolt_tool/site_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ascii/ascii.h"
@@ -173,6 +174,40 @@ std::vector<std::pair<std::size_t, std::string>> NotTakenAsWritten(
     not_taken.push_back({i, Reason(a, t, a.field->secret && !reveal_secrets)});
   }
   return not_taken;
+}
+
+std::vector<Inexact> RowReadBack(const image::ConfigBlock& block,
+                                 const std::vector<const image::Field*>& keys,
+                                 bool reveal_secrets) {
+  std::vector<Inexact> inexact;
+  std::vector<Assignment> assignments;
+  for (const image::Field* f : keys) {
+    std::string value = FieldValue(*f, block);
+    if (std::string why = WhyNotOnOneLine(value); !why.empty()) {
+      inexact.push_back({f, "build -t refuses the cell, which " + why});
+      continue;
+    }
+    assignments.push_back({f, value});
+  }
+  std::string text = AssignmentText(assignments);
+  std::vector<const image::Field*> taken;
+  auto refused = NotTakenAsWritten(text, assignments, reveal_secrets);
+  for (std::size_t i = 0, next = 0; i < assignments.size(); ++i) {
+    if (next < refused.size() && refused[next].first == i) {
+      inexact.push_back(
+          {assignments[i].field, "build -t refuses the cell, which " + refused[next++].second});
+      continue;
+    }
+    taken.push_back(assignments[i].field);
+  }
+  for (const Inexact& item : CheckExport(text, block, &taken)) inexact.push_back(item);
+  // In the order of the keys, as export names them; a stop of the merge last.
+  auto order = [](const Inexact& item) {
+    return item.field != nullptr ? image::IndexOf(*item.field) : image::kFieldCount;
+  };
+  std::stable_sort(inexact.begin(), inexact.end(),
+                   [&](const Inexact& a, const Inexact& b) { return order(a) < order(b); });
+  return inexact;
 }
 
 void ReadSiteTable(const std::string& name, const std::string& bytes, std::vector<Site>& sites,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/fields.h"
+#include "pergolt_tool/export.h"
 #include "pergolt_tool/network.h"
 
 namespace pergolt_tool {
@@ -42,6 +43,13 @@ std::string WhyNotOnOneLine(const std::string& value);
 // not quoted unless revealed.
 void ReadSiteTable(const std::string& name, const std::string& bytes, std::vector<Site>& sites,
                    std::vector<Finding>& findings, bool reveal_secrets = false);
+
+// The fields of `keys` that a table's row of `block`'s values, as table
+// --csv writes them, does not give back to build -t: a cell that build
+// refuses, or a value that the merge brings back otherwise, as export
+// judges its own lines. A secret's reason does not show it unless revealed.
+std::vector<Inexact> RowReadBack(const image::ConfigBlock& block,
+                                 const std::vector<const image::Field*>& keys, bool reveal_secrets);
 
 // The field that a name given for a key stands for, as pergolt matches a
 // key line's name: blanks at either end aside, ASCII case aside.

@@ -7,6 +7,7 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/network.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/site_table.h"
 
 namespace pergolt_tool {
 namespace {
@@ -32,7 +33,25 @@ std::vector<const image::Field*> KeysShown(const std::vector<Column>& columns, b
   return keys;
 }
 
-void PrintCsv(const std::vector<Column>& columns, const std::vector<const image::Field*>& keys,
+// Where a row will not give an image's field back to build -t, named as
+// export names what it will not give back; false if anywhere.
+bool WarnWhereRowsDiffer(const std::vector<Column>& columns,
+                         const std::vector<const image::Field*>& written, bool reveal_secrets) {
+  bool exact = true;
+  for (const Column& c : columns) {
+    for (const Inexact& item : RowReadBack(c.block, written, reveal_secrets)) {
+      exact = false;
+      Warning(
+          *c.image + ": " +
+          (item.field != nullptr ? std::string(item.field->key) + ": " + item.what : item.what));
+    }
+  }
+  return exact;
+}
+
+// A table that build -t reads back; false where it will not give an image
+// back, as export's status says.
+bool PrintCsv(const std::vector<Column>& columns, const std::vector<const image::Field*>& keys,
               bool reveal_secrets) {
   std::vector<const image::Field*> written;
   for (const image::Field* f : keys) {
@@ -54,6 +73,7 @@ void PrintCsv(const std::vector<Column>& columns, const std::vector<const image:
     text += "\n";
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
+  return WarnWhereRowsDiffer(columns, written, reveal_secrets);
 }
 
 void PrintJson(const std::vector<Column>& columns, const std::vector<const image::Field*>& keys,
@@ -118,7 +138,7 @@ int RunTable(const Args& args) {
   }
   auto keys = KeysShown(columns, args.all);
   if (args.csv) {
-    PrintCsv(columns, keys, args.reveal_secrets);
+    if (!PrintCsv(columns, keys, args.reveal_secrets)) return kReported;
   } else if (args.json) {
     PrintJson(columns, keys, args.reveal_secrets);
   } else {

@@ -147,13 +147,23 @@ TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
   // A field that no configuration line can give: its text begins with a blank.
   std::string odd = Read("first/b.img");
   testsupport::SetField(odd, "Beacon2Text", std::string(" lead\0", 6));
-  testsupport::SetField(odd, "DigipeaterCallsign", "AB1CD \x66");
+  testsupport::SetField(odd, "DigipeaterCallsign", "ab1cd \x66");
   Write("first/c.img", odd);
   auto csv = Tool(
       {"table", "--csv", "--all", "--reveal-secrets", "first/a.img", "first/b.img", "first/c.img"});
-  ASSERT_EQ(csv.exit_status, 0) << csv.err;
+  // As export says of the same image, and with export's status.
+  EXPECT_EQ(csv.exit_status, 1);
+  EXPECT_EQ(csv.err,
+            "pergolt-tool: warning: first/c.img: DigipeaterCallsign: reads back as AB1CD-3 "
+            "instead of ab1cd-3\n"
+            "pergolt-tool: warning: first/c.img: Beacon2Text: build -t refuses the cell, which is "
+            "read by pergolt as 'lead'\n");
   Write("sites.csv", csv.out);
-  EXPECT_EQ(Tool({"export", "first/c.img"}).exit_status, 1);
+  auto exported = Tool({"export", "first/c.img"});
+  EXPECT_EQ(exported.exit_status, 1);
+  EXPECT_NE(exported.err.find("DigipeaterCallsign: reads back as AB1CD-3 instead of ab1cd-3"),
+            std::string::npos)
+      << exported.err;
   auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "again", "-k"});
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_NE(r.err.find("Beacon2Text: the cell ' lead' is read by pergolt as 'lead'"),
@@ -253,6 +263,36 @@ TEST_F(TableTest, CheckOfATableIsBuildsCheck) {
   EXPECT_EQ(both.exit_status, 64);
   EXPECT_NE(both.err.find("check takes no site files with -t, only a base"), std::string::npos);
   EXPECT_EQ(Tool({"check"}).exit_status, 64);
+}
+
+// The bytes that no value decides (here the SSID bytes of a path's entries
+// after its end) come from the master and the base that build -t starts
+// from: the table gives an image back when built with the base the image
+// had, and no cell can carry them without it.
+TEST_F(TableTest, BytesNoValueDecidesComeFromTheMasterAndTheBase) {
+  std::string master = ExampleImage();
+  testsupport::SetField(master, "NorthPath", std::string(57, '\0'));
+  Write("master.img", master);
+  Write("base.cfg", testsupport::SetTexts("t") + "NorthPath = A1-7,B2-7,C3-7\n");
+  Write("hill.cfg", "DigipeaterCallsign = AB1CD-1\nNorthPath = X1\n");
+  ASSERT_EQ(Tool({"build", "master.img", "base.cfg", "hill.cfg", "-o", "first"}).exit_status, 0);
+  std::string built = Read("first/hill.img");
+  EXPECT_EQ(testsupport::GetField(built, "NorthPath").substr(13, 1), "\x6E");
+  auto csv = Tool({"table", "--csv", "--all", "--reveal-secrets", "first/hill.img"});
+  EXPECT_EQ(csv.exit_status, 0) << csv.err;
+  EXPECT_EQ(csv.err, "");
+  Write("sites.csv", csv.out);
+  ASSERT_EQ(Tool({"build", "master.img", "base.cfg", "-t", "sites.csv", "-o", "again"}).exit_status,
+            0);
+  EXPECT_TRUE(Read("again/hill.img") == built);
+  ASSERT_EQ(Tool({"build", "master.img", "-t", "sites.csv", "-o", "bare"}).exit_status, 0);
+  std::string bare = Read("bare/hill.img");
+  // Only there: the master's zero bytes where the base's SSIDs were.
+  std::string north = testsupport::GetField(built, "NorthPath");
+  EXPECT_EQ(testsupport::GetField(bare, "NorthPath"),
+            north.substr(0, 13) + std::string(7, '\0') + std::string(37, '\0'));
+  testsupport::SetField(bare, "NorthPath", north);
+  EXPECT_TRUE(bare == built);
 }
 
 }  // namespace
