@@ -60,6 +60,12 @@ TEST_F(SecretsTest, NoCommandShowsThePassword) {
       {"get", "--json", "secret.img", "SysopPassword"},
       {"convert", "secret.img", "secret.hex"},
       {"show", "secret.hex"},
+      {"sheet", "secret.img"},
+      {"sheet", "--json", "secret.img"},
+      {"sheet", "--csv", "secret.img"},
+      {"verify", "plain.img", "secret.img"},
+      {"verify", "--json", "plain.img", "secret.img"},
+      {"verify", "secret.img", "plain.img", "secret.img"},
   };
   std::vector<std::string> sites = {"check", "base.cfg"};
   std::vector<std::string> build = {"build", "plain.img", "base.cfg"};
