@@ -39,6 +39,11 @@ bool WarnWhereRowsDiffer(const std::vector<Column>& columns,
                          const std::vector<const image::Field*>& written, bool reveal_secrets) {
   bool exact = true;
   for (const Column& c : columns) {
+    if (std::string why = BadSiteName(c.site); !why.empty()) {
+      exact = false;
+      Warning(*c.image + ": build -t refuses the row: the site's name " + Quoted(c.site) + " " +
+              why);
+    }
     for (const Inexact& item : RowReadBack(c.block, written, reveal_secrets)) {
       exact = false;
       Warning(

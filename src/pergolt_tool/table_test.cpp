@@ -159,6 +159,13 @@ TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
             "pergolt-tool: warning: first/c.img: Beacon2Text: build -t refuses the cell, which is "
             "read by pergolt as 'lead'\n");
   Write("sites.csv", csv.out);
+  // A name that build refuses for a site is named too.
+  Write("first/x..img", Read("first/a.img"));
+  auto dotted = Tool({"table", "--csv", "first/a.img", "first/x..img"});
+  EXPECT_EQ(dotted.exit_status, 1);
+  EXPECT_EQ(dotted.err,
+            "pergolt-tool: warning: first/x..img: build -t refuses the row: the site's name 'x.' "
+            "ends in a dot or a blank, which Windows drops from a file name\n");
   auto exported = Tool({"export", "first/c.img"});
   EXPECT_EQ(exported.exit_status, 1);
   EXPECT_NE(exported.err.find("DigipeaterCallsign: reads back as AB1CD-3 instead of ab1cd-3"),
