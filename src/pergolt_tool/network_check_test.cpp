@@ -153,6 +153,21 @@ TEST(NetworkCheckTest, CallsignsAreComparedAsStored) {
 
 class CheckCommandTest : public NetworkTest {};
 
+// The same, as build runs it: both sites are built.
+TEST_F(CheckCommandTest, BuildTellsStationsApartByTheirRecords) {
+  std::string master = ExampleImage();
+  testsupport::SetField(master, "DigipeaterCallsign", std::string(6, '\0') + "\x72");
+  Write("master.img", master);
+  Write("base.cfg", testsupport::SetTexts("x"));
+  Write("a.cfg", "InfoText = a\n");
+  Write("b.cfg", "DigipeaterCallsign = -0\n");
+  auto r = Tool({"build", "master.img", "base.cfg", "a.cfg", "b.cfg", "-o", "out"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(testsupport::GetField(Read("out/a.img"), "DigipeaterCallsign"),
+            std::string(6, '\0') + "\x72");
+  EXPECT_EQ(testsupport::GetField(Read("out/b.img"), "DigipeaterCallsign"), "      \x60");
+}
+
 // A folder among the site files is named as one; no check looks into it.
 TEST_F(CheckCommandTest, AFolderAmongTheSites) {
   Write("base.cfg", testsupport::SetTexts("x") + "Beacon1Interval = 30\n");
