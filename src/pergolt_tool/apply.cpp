@@ -10,6 +10,7 @@
 #include "pergolt/driver.h"
 #include "pergolt_tool/apply_load_file.h"
 #include "pergolt_tool/commands.h"
+#include "pergolt_tool/config_warnings.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
@@ -199,6 +200,13 @@ int RunApply(const Args& args) {
   bool base_given = false;
   loadfile::Address base = 0;
   if (!ParseBase(args.base, base_given, base)) return kUsageError;
+  // What pergolt passes over without a word is told before it runs.
+  ConfigurationVerdict verdict = TellConfigurationWarnings(snapshot, false, args.strict);
+  if (args.strict && (verdict.warnings || verdict.errors)) {
+    Error("check " + std::string(verdict.errors ? "finds errors in " : "warns of ") +
+          ShownName(config) + ", and --strict writes nothing; " + image + " is left as it was");
+    return kStrictRefused;
+  }
   if (TakenAsLoadFile(image)) {
     RunReport report(args);
     return report.Tell(ApplyToLoadFile(args, snapshot, report));

@@ -239,7 +239,10 @@ TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
            "\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n",
        {"apply", "ex.img", "u.cfg"},
        0,
-       "pergolt-tool: note: u.cfg:2: InfoText is longer than 80 characters" + kept,
+       "pergolt-tool: warning: u.cfg:2: the text is longer than the 80 characters InfoText "
+       "takes: the field keeps its old text, and pergolt prints \"Error: Reading InfoText. Use "
+       "default.\"\npergolt-tool: note: u.cfg:2: InfoText is longer than 80 characters" +
+           kept,
        true},
       {"quiet keeps errors",
        "BudList = ,\n",
@@ -252,8 +255,55 @@ TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
        "DigipeaterAlias =\n",
        {"apply", "--quiet", "ex.img", "u.cfg"},
        0,
+       "pergolt-tool: warning: u.cfg:1: empty alias: pergolt gives the alias "
+       "DigipeaterCallsign's characters, and then warns that they are equal\n"
        "pergolt-tool: warning: DigipeaterCallsign and DigipeaterAlias are equal now\n",
        true},
+      // check's warnings, which pergolt's run passes over without a word.
+      {"a key misspelt",
+       "TxDleay = 40\n",
+       {"apply", "-q", "ex.img", "u.cfg"},
+       0,
+       "pergolt-tool: warning: u.cfg:1: unknown key 'TxDleay' (did you mean 'TxDelay'?); the line "
+       "is ignored\n",
+       false},
+      {"values stored otherwise, a line a comment swallows",
+       texts + "TxDelay = 300\nBeacon1Path = WIDE1-1 /* x\nSlotTime = 3\n*/\n",
+       {"apply", "ex.img", "u.cfg"},
+       0,
+       "pergolt-tool: warning: u.cfg:6: '300' is outside 0 to 255: pergolt stores 44\n"
+       "pergolt-tool: warning: u.cfg:7: the '/*' after the value opens a block comment that "
+       "hides 1 line that set SlotTime\n",
+       true},
+      {"strict with a warning",
+       texts + "TxDleay = 40\n",
+       {"apply", "--strict", "--backup", "ex.img", "u.cfg"},
+       65,
+       "pergolt-tool: warning: u.cfg:6: unknown key 'TxDleay' (did you mean 'TxDelay'?); the line "
+       "is ignored\npergolt-tool: error: check warns of u.cfg, and --strict writes nothing; "
+       "ex.img is left as it was\n",
+       false},
+      {"strict with an error",
+       "BudList = ,\n",
+       {"apply", "--strict", "ex.img", "u.cfg"},
+       65,
+       "pergolt-tool: error: u.cfg:1: the value ',' holds no callsign: pergolt stops here with "
+       "\"Error: Reading path\" and writes nothing; no key after it is applied\n"
+       "pergolt-tool: error: check finds errors in u.cfg, and --strict writes nothing; ex.img is "
+       "left as it was\n",
+       false},
+      {"strict, only notes",
+       "TxDelay = 1\n",
+       {"apply", "--strict", "-q", "ex.img", "u.cfg"},
+       0,
+       "",
+       true},
+      {"strict, a missing image first",
+       "TxDleay = 40\n",
+       {"apply", "--strict", "x.img", "u.cfg"},
+       255,
+       "pergolt-tool: error: cannot find image x.img\n",
+       false},
   };
   for (const auto& c : cases) {
     WriteFile(dir_.File("ex.img"), image_);
@@ -263,7 +313,37 @@ TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_EQ(ReadFile(dir_.File("ex.img")) != image_, c.changes) << c.name;
+    EXPECT_FALSE(testsupport::FileExists(dir_.File("ex.img.bak"))) << c.name;
   }
+}
+
+// diff tells check's warnings on the error stream before its changes,
+// which it shows and ends with as before; a secret stays masked.
+TEST_F(CliTest, DiffTellsChecksWarningsBeforeTheChanges) {
+  WriteFile(dir_.File("ex.img"), image_);
+  WriteFile(dir_.File("u.cfg"), "TxDleay = 40\nTxDelay = 300\nSysopPassword = hunter2 // old\n");
+  const std::string warnings =
+      "pergolt-tool: warning: u.cfg:1: unknown key 'TxDleay' (did you mean 'TxDelay'?); the line "
+      "is ignored\npergolt-tool: warning: u.cfg:2: '300' is outside 0 to 255: pergolt stores "
+      "44\npergolt-tool: warning: u.cfg:3: the value ends where the comment starts: ********\n";
+  for (bool json : {false, true}) {
+    std::vector<std::string> args = {"diff", "ex.img", "u.cfg"};
+    if (json) args.push_back("--json");
+    auto r = Tool(args);
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_EQ(r.err, warnings) << json;
+    EXPECT_NE(r.out.find(json ? "\"key\": \"TxDelay\"" : "TxDelay: 30 -> 44\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("hunter2"), std::string::npos) << r.out;
+  }
+  auto revealed = Tool({"diff", "ex.img", "u.cfg", "--reveal-secrets"});
+  EXPECT_NE(revealed.err.find("the value ends where the comment starts: 'hunter2 '\n"),
+            std::string::npos)
+      << revealed.err;
+  WriteFile(dir_.File("clean.cfg"), "TxDelay = 30\n");
+  auto clean = Tool({"diff", "ex.img", "clean.cfg"});
+  EXPECT_EQ(clean.exit_status, 0) << clean.err;
+  EXPECT_EQ(clean.err, "");
 }
 
 TEST_F(CliTest, AnOldBackupIsNamedWithWhatToDo) {

@@ -64,7 +64,8 @@ const std::vector<Command>& Commands() {
        "pergolt-tool export my.img -o my.cfg\n"},
       {"diff", "diff IMAGE CONFIG|IMG [--json] [--reveal-secrets] [--base A]",
        "Shows what pergolt would change in IMAGE with CONFIG, as 'Key: old -> new', and\n"
-       "what it would report. Runs the same merge in memory; the image is only read.\n"
+       "what it would report, after check's warnings on CONFIG on the error stream.\n"
+       "Runs the same merge in memory; the image is only read.\n"
        "CONFIG '-' is standard input. It cannot foresee a write that fails: apply can\n"
        "still end with status 4.\n"
        "With a second image, IMG, instead of CONFIG, compares the two: each field that\n"
@@ -84,10 +85,12 @@ const std::vector<Command>& Commands() {
        "what pergolt would change in IMAGE with CONFIG, or how two images differ",
        "pergolt-tool diff my.img site.cfg\npergolt-tool diff built.img readback.img  # two "
        "images\n"},
-      {"apply", "apply IMAGE CONFIG [--backup] [-q] [--base A]",
+      {"apply", "apply IMAGE CONFIG [--backup] [-q] [--strict] [--base A]",
        "Does what 'pergolt IMAGE CONFIG' does, with the same steps and results, but\n"
        "takes any file names (absolute paths too; '--' ends the options) and reports on\n"
        "the error stream. CONFIG '-' is standard input; CONFIG is read once, whole.\n"
+       "Before the run it gives check's warnings on CONFIG: an unknown key, a value\n"
+       "that pergolt stores as something else, a line that a comment swallows.\n"
        "An Intel HEX or S-record IMAGE stays one: a new file with only the records of\n"
        "the block's changed bytes written anew replaces it whole, never a mix.",
        "options:\n"
@@ -95,15 +98,18 @@ const std::vector<Command>& Commands() {
        "               the signature matches; refuse, writing nothing, if IMAGE.bak\n"
        "               exists (a link too); the backup goes again if the image is not\n"
        "               written\n"
-       "  -q, --quiet  leave out the notes on text keys that CONFIG does not set\n"
+       "  -q, --quiet  leave out the notes on text keys that CONFIG does not set; the\n"
+       "               warnings stay\n"
+       "  --strict     write nothing, and end with 65, when check warns of CONFIG or\n"
+       "               finds an error in it\n"
        "  --base A     a load file's address of the image's first byte (decimal, or\n"
        "               hex after 0x); by default its lowest address with data\n\n"
        "exit status: as pergolt: 0 done, 255 a file is missing, 1 no TALVEN 1.9 image,\n"
        "2 the image cannot be read, 3 a path value holds no callsign, 4 the image cannot\n"
-       "be written (it is left as it was); 64 wrong command line, 66 CONFIG cannot be\n"
-       "read or is larger than 64 MiB (the image is left as it was), 73 the backup\n"
-       "cannot be made.\n",
-       kBackup | kQuiet | kBase, "IMAGE CONFIG", RunApply,
+       "be written (it is left as it was); 64 wrong command line, 65 --strict and check\n"
+       "warns (nothing written), 66 CONFIG cannot be read or is larger than 64 MiB (the\n"
+       "image is left as it was), 73 the backup cannot be made.\n",
+       kBackup | kQuiet | kStrict | kBase, "IMAGE CONFIG", RunApply,
        "the run of pergolt, with any file names, reporting on the error stream",
        "pergolt-tool apply --backup my.img site.cfg\npergolt-tool apply -q my.img site.cfg\n"},
       {"check", "check [CONFIG] [SITE...] [-t T] [--json] [-q]\n        [--reveal-secrets]",

@@ -4,6 +4,7 @@
 #include "messages/texts.h"
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
+#include "pergolt_tool/config_warnings.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
 
@@ -84,6 +85,8 @@ int RunDiff(const Args& args) {
   Configuration snapshot;
   if (!ReadImage(image, before, &preview.length, args.base)) return kFailed;
   if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return kFailed;
+  // What pergolt passes over without a word, which no change shows.
+  TellConfigurationWarnings(snapshot, args.reveal_secrets, false);
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
   bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;

@@ -1,5 +1,6 @@
 // The statuses pergolt-tool ends with. apply passes pergolt's own results on
-// unchanged (driver.h); every other command ends with one of these.
+// unchanged (driver.h), but for --strict's; every other command ends with
+// one of these.
 #ifndef PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
 #define PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
 
@@ -13,10 +14,12 @@ inline constexpr int kFailed = 2;    // an input cannot be read, or it holds
                                      // what would stop pergolt
 
 // From the BSD list that mail and build tools share.
-inline constexpr int kUsageError = 64;    // the command line is wrong
-inline constexpr int kNoInput = 66;       // the configuration cannot be read
-inline constexpr int kCannotCreate = 73;  // an output file or a backup cannot be made
-inline constexpr int kOutputFailed = 74;  // standard output cannot be written
+inline constexpr int kUsageError = 64;     // the command line is wrong
+inline constexpr int kStrictRefused = 65;  // apply --strict: check warns of the
+                                           // configuration; nothing written
+inline constexpr int kNoInput = 66;        // the configuration cannot be read
+inline constexpr int kCannotCreate = 73;   // an output file or a backup cannot be made
+inline constexpr int kOutputFailed = 74;   // standard output cannot be written
 
 }  // namespace pergolt_tool
 

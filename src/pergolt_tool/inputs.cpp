@@ -131,13 +131,9 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   return true;
 }
 
-namespace {
-
 std::string ShownName(const std::string& name) {
   return name == "-" ? std::string("standard input") : name;
 }
-
-}  // namespace
 
 bool ReadConfiguration(const std::string& name, Configuration& config) {
   config.name = name;

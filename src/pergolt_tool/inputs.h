@@ -53,6 +53,9 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
                const std::string& base = {}, ImageFacts* facts = nullptr,
                std::string* bytes = nullptr, LoadedImage* loaded = nullptr);
 
+// A configuration's name as messages give it: "standard input" for "-".
+std::string ShownName(const std::string& name);
+
 // Reads CONFIG whole from any kind of file; "-" reads standard input.
 // False after an error message: CONFIG does not exist (pergolt demands
 // that it does), cannot be read (with the system's reason), or is larger
