@@ -70,25 +70,52 @@ void Readback::Tally::Add(const Tally& other, std::uint64_t times) {
   missing_ones = missing_ones || other.missing_ones;
 }
 
-const Readback::RestFacts& Readback::FactsFor(std::uint64_t length) {
+Readback::RestFacts& Readback::FactsFor(std::uint64_t length) {
   auto found = facts_.find(length);
   if (found != facts_.end()) return found->second;
   RestFacts& facts = facts_[length];
   std::string_view rest = chip_.substr(length);
   facts.fill = CommonestByte(rest);
-  for (std::uint64_t at = length; at < chip_.size(); ++at) {
-    facts.against_fill.Add(at, At(chip_, at), facts.fill, !InBlock(at));
+  // Runs of the fill are passed over whole.
+  char fills[64];
+  std::memset(fills, facts.fill, sizeof fills);
+  for (std::uint64_t run = length; run < chip_.size(); run += sizeof fills) {
+    const std::uint64_t end = std::min<std::uint64_t>(chip_.size(), run + sizeof fills);
+    if (std::memcmp(chip_.data() + run, fills, end - run) == 0) continue;
+    for (std::uint64_t at = run; at < end; ++at) {
+      facts.against_fill.Add(at, At(chip_, at), facts.fill, !InBlock(at));
+    }
   }
   facts.mirrors = chip_.size() % length == 0;
+  return facts;
+}
+
+// Looked at only when the fill leaves bytes that differ: a chip filled
+// exactly needs no look at its repeats.
+void Readback::KnowCopies(RestFacts& facts, std::uint64_t length) const {
+  if (facts.copies_known) return;
+  facts.copies_known = true;
   // A copy equal to the first differs from the image where the first does,
   // and wholly outside the block once the block ends inside the first copy.
   const bool copies_outside = length >= image::kBlockEnd;
-  for (std::uint64_t at = length; facts.mirrors && at < chip_.size(); at += length) {
-    if (!copies_outside || std::memcmp(chip_.data() + at, chip_.data(), length) != 0) {
-      facts.odd_copies.push_back(at);
-    }
+  for (std::uint64_t at = length; at < chip_.size(); at += length) {
+    if (copies_outside && std::memcmp(chip_.data() + at, chip_.data(), length) == 0) continue;
+    std::uint64_t distance = 0;
+    for (std::uint64_t i = 0; i < length; ++i) distance += chip_[at + i] != chip_[i];
+    facts.odd_copies.push_back(at);
+    facts.odd_distance.push_back(distance);
   }
-  return facts;
+}
+
+// A copy that differs from the first in d bytes differs from the image in
+// at least d less the bytes in which the first differs from it.
+std::uint64_t Readback::MirrorAtLeast(const RestFacts& facts, const Tally& head,
+                                      std::uint64_t copies) {
+  std::uint64_t at_least = (copies - facts.odd_distance.size()) * head.differing;
+  for (std::uint64_t distance : facts.odd_distance) {
+    if (distance > head.differing) at_least += distance - head.differing;
+  }
+  return at_least;
 }
 
 Readback::Tally Readback::MirrorTally(std::string_view image, const RestFacts& facts,
@@ -122,9 +149,16 @@ Comparison Readback::Compare(std::string_view image) {
   const std::uint64_t common = std::min<std::uint64_t>(length, chip_.size());
   Tally tally;
   std::uint64_t first_any = 0;
-  for (std::uint64_t at = 0; at < common; ++at) {
-    if (tally.differing == 0) first_any = at;
-    tally.Add(at, At(chip_, at), At(image, at), !InBlock(at));
+  // Most of an image is as the chip holds it: only a run that differs is
+  // looked at byte by byte.
+  constexpr std::uint64_t kRun = 64;
+  for (std::uint64_t run = 0; run < common; run += kRun) {
+    const std::uint64_t end = std::min(common, run + kRun);
+    if (std::memcmp(chip_.data() + run, image.data() + run, end - run) == 0) continue;
+    for (std::uint64_t at = run; at < end; ++at) {
+      if (tally.differing == 0) first_any = at;
+      tally.Add(at, At(chip_, at), At(image, at), !InBlock(at));
+    }
   }
   // Bytes of the image that the read-back does not reach.
   const bool short_read = chip_.size() < length;
@@ -132,12 +166,16 @@ Comparison Readback::Compare(std::string_view image) {
     ++tally.differing;
     if (!InBlock(at) && tally.outside++ == 0) tally.first_outside = at;
   }
+  const bool block_differs = tally.differing != tally.outside;
   if (chip_.size() > length && length != 0) {
-    const RestFacts& facts = FactsFor(length);
+    RestFacts& facts = FactsFor(length);
     Tally rest = facts.against_fill;
     result.rest = Rest::kFill;
     result.fill = facts.fill;
-    if (facts.mirrors) {
+    const std::uint64_t copies = chip_.size() / length - 1;
+    if (facts.mirrors && rest.differing != 0) KnowCopies(facts, length);
+    if (facts.mirrors && rest.differing != 0 &&
+        MirrorAtLeast(facts, tally, copies) < rest.differing) {
       Tally mirrored = MirrorTally(image, facts, tally, first_any);
       if (mirrored.differing < rest.differing) {
         rest = mirrored;
@@ -160,7 +198,7 @@ Comparison Readback::Compare(std::string_view image) {
   } else {
     result.verdict = tally.extra_ones ? Verdict::kNotProgrammed : Verdict::kNotErased;
   }
-  for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+  for (std::size_t i = 0; block_differs && i < image::kFieldCount; ++i) {
     const image::Field& f = image::kFields[i];
     bool differs = false, needs_erase = false;
     for (std::uint64_t at = image::kBlockOffset + f.offset;

@@ -75,10 +75,16 @@ class Readback {
   struct RestFacts {
     std::uint8_t fill = 0xFF;
     Tally against_fill;
-    bool mirrors = false;                   // the chip's size is a multiple of the length
-    std::vector<std::uint64_t> odd_copies;  // repeats that differ from the first copy
+    bool mirrors = false;  // the chip's size is a multiple of the length
+    bool copies_known = false;
+    std::vector<std::uint64_t> odd_copies;    // repeats that differ from the first copy
+    std::vector<std::uint64_t> odd_distance;  // and in how many bytes
   };
-  const RestFacts& FactsFor(std::uint64_t length);
+  RestFacts& FactsFor(std::uint64_t length);
+  void KnowCopies(RestFacts& facts, std::uint64_t length) const;
+  // The image's `copies` repeats differ from the chip in no fewer bytes.
+  static std::uint64_t MirrorAtLeast(const RestFacts& facts, const Tally& head,
+                                     std::uint64_t copies);
   Tally MirrorTally(std::string_view image, const RestFacts& facts, const Tally& head,
                     std::uint64_t first_any) const;
 

@@ -3,7 +3,10 @@
 // here from the network's images the ways that burns go wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "image/config_block.h"
@@ -360,6 +363,70 @@ TEST_F(ChipCommandsTest, ConvertRefusesAnImageThatDoesNotFitTheChip) {
     EXPECT_EQ(r.err, c.err) << c.args[1];
     EXPECT_FALSE(Exists("out.bin")) << c.args[1];
   }
+}
+
+}  // namespace
+}  // namespace network_test
+
+namespace network_test {
+namespace {
+
+TEST_F(ChipCommandsTest, AFolderStandsForTheImagesInIt) {
+  // What else lies beside the images is passed over, the read-back too.
+  Write("images/notes.txt", "burnt on the 3rd\n");
+  Write("images/readback.bin", Site("valley"));
+  auto r = Tool({"verify", "--json", "images/readback.bin", "images"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, Json("images/readback.bin", ("\"" + Name("valley") + "\"").c_str(),
+                        Name("valley").c_str(), "identical", "", 0, 0, "null", "null"));
+  r = Tool({"sheet", "--csv", "images"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
+  EXPECT_EQ(r.out.find("notes"), std::string::npos) << r.out;
+
+  std::error_code error;
+  std::filesystem::create_directory(Path("empty"), error);
+  ASSERT_FALSE(error) << error.message();
+  Write("empty/notes.txt", "nothing burnt yet\n");
+  static const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"verify", "images/readback.bin", "empty"},
+       "pergolt-tool: error: the folder empty holds no image\n"},
+      {{"sheet", "empty"}, "pergolt-tool: error: the folder empty holds no image\n"},
+      {{"verify", "missing.bin", "images"}, "pergolt-tool: error: cannot find missing.bin\n"},
+      {{"verify", "images/readback.bin", "empty/notes.txt"},
+       "pergolt-tool: error: empty/notes.txt is not a TALVEN 1.9 image: bytes 59 to 66 do not "
+       "hold \"TALVEN19\"\n"},
+  };
+  for (const auto& c : cases) {
+    r = Tool(c.args);
+    EXPECT_EQ(r.exit_status, 2) << c.args.back();
+    EXPECT_EQ(r.err, c.err) << c.args.back();
+    EXPECT_EQ(r.out, "") << c.args.back();
+  }
+}
+
+TEST_F(ChipCommandsTest, WhatVerifySaysToPeople) {
+  const std::size_t tx = OffsetOf("TxDelay");
+  std::string chip = Site("valley");
+  chip[tx] = 46;  // 45 in the image: one bit down, one up
+  chip = Flip(chip, 1500, false);
+  Write("chip.bin", chip);
+  auto r = Tool({"verify", "chip.bin", Name("valley")});
+  EXPECT_EQ(r.exit_status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "dump: chip.bin, 2048 bytes\n"
+            "holds: not the image; nearest: " +
+                Name("valley") +
+                ", 2 bytes differ\n"
+                "verdict: different (the chip holds something else)\n"
+                "fields that differ (chip -> image):\n"
+                "  TxDelay: 46 -> 45\n"
+                "outside the block: 1 byte differs, the first at offset 1500\n"
+                "programming it over this chip: needs an erase first: 1 byte has a bit at 0 "
+                "that the image has at 1 (in TxDelay)\n");
 }
 
 }  // namespace

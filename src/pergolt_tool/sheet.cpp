@@ -25,18 +25,15 @@ struct Row {
   std::string label;
 };
 
-bool MakeRow(const std::string& name, const ChipChoice& choice, const std::string& base, Row& row) {
-  image::ConfigBlock block;
-  std::string bytes;
-  if (!ReadImage(name, block, nullptr, base, nullptr, &bytes)) return false;
+bool MakeRow(const std::string& name, const ChipImage& image, const ChipChoice& choice, Row& row) {
   row.image = name;
-  row.image_bytes = bytes.size();
-  if (!ChipFor(name, bytes.size(), choice, row.chip, row.layout)) return false;
-  const std::string chip_bytes = chip::ChipBytes(bytes, row.layout);
+  row.image_bytes = image.bytes.size();
+  if (!ChipFor(name, row.image_bytes, choice, row.chip, row.layout)) return false;
+  const std::string chip_bytes = chip::ChipBytes(image.bytes, row.layout);
   row.sum16 = chip::Sum16(chip_bytes);
   row.sum16_outside_block = chip::Sum16OutsideBlock(chip_bytes, row.image_bytes, row.layout.mirror);
   row.sha256 = sha256::HexOf(chip_bytes);
-  row.callsign = FieldValue(image::kFields[image::kCallsignField], block);
+  row.callsign = FieldValue(image::kFields[image::kCallsignField], image.block);
   row.label = chip::Label(row.callsign, *row.chip, row.sum16);
   return true;
 }
@@ -109,14 +106,14 @@ int RunSheet(const Args& args) {
   }
   ChipChoice choice;
   if (!ParseChipChoice(args, choice)) return kUsageError;
-  std::vector<std::string> images;
-  if (!ImagesNamed(args.files, images)) return kFailed;
   std::vector<Row> rows;
-  for (const std::string& name : images) {
+  bool fits = ForEachImage(args.files, args.base, [&](const ChipImage& image) {
     Row row;
-    if (!MakeRow(name, choice, args.base, row)) return kFailed;
+    if (!MakeRow(image.name, image, choice, row)) return false;
     rows.push_back(row);
-  }
+    return true;
+  });
+  if (!fits) return kFailed;
   if (args.csv) {
     PrintCsv(rows);
   } else if (args.json) {

@@ -4,47 +4,15 @@
 #include <cstdio>
 
 #include "chip/readback.h"
-#include "image/image_file.h"
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/chip_choice.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
-#include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
-#include "platform/read_whole.h"
+#include "platform/output_file.h"
 
 namespace pergolt_tool {
 namespace {
-
-// The chip's bytes from the base: a load file's holes read as erased
-// bytes, which is what a programmer that leaves them out saw there.
-bool ReadDump(const std::string& name, const std::string& base, std::string& bytes) {
-  bool base_given = false;
-  loadfile::Address base_address = 0;
-  if (!ParseBase(base, base_given, base_address)) return false;
-  if (!platform::PathExists(name.c_str())) {
-    Error("cannot find " + name);
-    return false;
-  }
-  std::string text;
-  image::ImageFile file;
-  platform::Status status = file.Open(name.c_str());
-  if (status.ok()) status = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
-  if (!status.ok()) {
-    Error(WithReason("cannot read " + name, status));
-    return false;
-  }
-  file.Close();
-  LoadedImage loaded;
-  if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
-  if (loaded.format == loadfile::Format::kBinary) {
-    bytes = std::move(loaded.text);
-    return true;
-  }
-  bytes.assign(static_cast<std::size_t>(loaded.length), '\0');
-  ImageBytes(loaded, 0, bytes.size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes.data()));
-  return true;
-}
 
 struct Candidate {
   std::string name;
@@ -177,25 +145,33 @@ void PrintJson(const Report& r) {
 
 int RunVerify(const Args& args) {
   const std::string& dump_name = args.files[0];
-  std::vector<std::string> names;
-  if (!ImagesNamed({args.files.begin() + 1, args.files.end()}, names)) return kFailed;
-  std::string dump;
-  if (!ReadDump(dump_name, args.base, dump)) return kFailed;
-  std::vector<Candidate> candidates(names.size());
-  chip::Readback readback(dump);
+  const std::vector<std::string> image_names(args.files.begin() + 1, args.files.end());
+  // A read-back need not be an image: a blank chip holds no signature.
+  ChipImage dump;
+  if (!ReadChipBytes(dump_name, args.base, dump)) return kFailed;
+  chip::Readback readback(dump.bytes);
+  std::vector<Candidate> candidates;
   std::vector<chip::Comparison> comparisons;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    Candidate& c = candidates[i];
-    c.name = names[i];
-    std::string bytes;
-    if (!ReadImage(c.name, c.block, nullptr, args.base, nullptr, &bytes)) return kFailed;
-    comparisons.push_back(readback.Compare(bytes));
+  bool read = ForEachImage(image_names, args.base, [&](const ChipImage& image) {
+    // The read-back kept among the images is none of them.
+    if (image.folder != nullptr && image.bytes == dump.bytes &&
+        platform::SameFile(image.name.c_str(), dump_name.c_str())) {
+      return true;
+    }
+    candidates.push_back({image.name, image.block});
+    comparisons.push_back(readback.Compare(image.bytes));
+    return true;
+  });
+  if (!read) return kFailed;
+  if (candidates.empty()) {
+    Error("no image to hold " + dump_name + " against but itself");
+    return kFailed;
   }
   const std::size_t nearest = chip::Nearest(comparisons);
-  Report report{&dump_name,        dump.size(),          &candidates[nearest],
+  Report report{&dump_name,        dump.bytes.size(),    &candidates[nearest],
                 candidates.size(), comparisons[nearest], {}};
   report.changes =
-      FieldChanges(BlockOf(dump), candidates[nearest].block, args.json, args.reveal_secrets);
+      FieldChanges(BlockOf(dump.bytes), candidates[nearest].block, args.json, args.reveal_secrets);
   if (args.json) {
     PrintJson(report);
   } else {
