@@ -11,6 +11,7 @@
 #include "pergolt_tool/load_image.h"
 #include "platform/file.h"
 #include "platform/lock.h"
+#include "platform/output_file.h"
 #include "platform/read_whole.h"
 
 namespace pergolt_tool {
@@ -66,7 +67,10 @@ Read ReadFile(const std::string& name, const std::string& base, bool folders, Ch
     (void)platform::Close(fd);  // what was read is whole
   }
   if (!status.ok()) {
-    if (folders && status.error() == EISDIR) return Read::kFolder;
+    // Systems refuse to open a folder in words of their own.
+    if (folders && platform::KindOf(name.c_str()) == platform::EntryKind::kDirectory) {
+      return Read::kFolder;
+    }
     // An image is named so in the message; a read-back need not be one.
     const std::string what = image.must_be_image ? "image " : "";
     Error(status.error() == ENOENT ? "cannot find " + what + name
