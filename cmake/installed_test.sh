@@ -116,4 +116,12 @@ for site in $sites; do
   cmp -s "images/$name.img" "from-table/$name.img" ||
     fail "the installed network example builds $name otherwise from its table"
 done
+# Burning the chips as the README does: the sheet, and a chip read back.
+"$here/bin/pergolt-tool" sheet images >sheet.txt 2>&1 ||
+  fail "the installed pergolt-tool sheet failed on the network: $(cat sheet.txt)"
+grep -q "label: .* 2716 CS=" sheet.txt || fail "the installed sheet has no labels: $(cat sheet.txt)"
+"$here/bin/pergolt-tool" convert images/hilltop.img readback.hex --chip 27C256 --mirror ||
+  fail "the installed pergolt-tool convert --chip failed"
+"$here/bin/pergolt-tool" verify readback.hex images >verify.txt 2>&1 ||
+  fail "the installed pergolt-tool verify failed on the network: $(cat verify.txt)"
 exit "$failed"
