@@ -48,16 +48,15 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/pergolt.1
   COMMAND manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured ${CMAKE_BINARY_DIR}/man/pergolt.1
   DEPENDS manual_keys ${CMAKE_BINARY_DIR}/man/pergolt.1.configured VERBATIM)
 
-# The completion with the words of the program's tables written in.
-if(NOT WIN32)
-  set(PERGOLT_COMPLETION ${CMAKE_BINARY_DIR}/completion/pergolt-tool)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/completion)
-  add_custom_command(OUTPUT ${PERGOLT_COMPLETION}
-    COMMAND manual_keys --completion ${PROJECT_SOURCE_DIR}/completion/pergolt-tool
-            ${PERGOLT_COMPLETION}
-    DEPENDS manual_keys ${PROJECT_SOURCE_DIR}/completion/pergolt-tool VERBATIM)
-  add_custom_target(bash_completion ALL DEPENDS ${PERGOLT_COMPLETION})
-endif()
+# The completion with the words of the program's tables written in; the
+# ZIP holds none, but its build tests it all the same.
+set(PERGOLT_COMPLETION ${CMAKE_BINARY_DIR}/completion/pergolt-tool)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/completion)
+add_custom_command(OUTPUT ${PERGOLT_COMPLETION}
+  COMMAND manual_keys --completion ${PROJECT_SOURCE_DIR}/completion/pergolt-tool
+          ${PERGOLT_COMPLETION}
+  DEPENDS manual_keys ${PROJECT_SOURCE_DIR}/completion/pergolt-tool VERBATIM)
+add_custom_target(bash_completion ALL DEPENDS ${PERGOLT_COMPLETION})
 
 set(CPACK_PACKAGE_NAME pergolt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -21,6 +21,11 @@ inline constexpr int kNoInput = 66;        // the configuration cannot be read
 inline constexpr int kCannotCreate = 73;   // an output file or a backup cannot be made
 inline constexpr int kOutputFailed = 74;   // standard output cannot be written
 
+// What a POSIX shell reports for a program that SIGPIPE ended (128 + 13):
+// POSIX systems end the program so at a write to a pipe that nobody reads
+// any more, and Windows, which has no such signal, ends with the same.
+inline constexpr int kOutputReaderGone = 141;
+
 }  // namespace pergolt_tool
 
 #endif  // PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/exit_status.h"
 #include "pergolt_tool/inputs.h"
 #include "platform/output_file.h"
 
@@ -26,6 +27,8 @@ platform::Status PlaceFor(const std::string& name) {
 
 int FinishStandardOutput(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  // As quiet as a reader that stops early (head, a pager) makes it on POSIX.
+  if (StandardOutputReaderGone()) return kOutputReaderGone;
   Error(WithReason("cannot write standard output", platform::LastError()));
   return kOutputFailed;
 }

@@ -8,8 +8,13 @@
 namespace pergolt_tool {
 
 // The status to end with: kOutputFailed, after an error message, when
-// standard output could not be written; else `status`.
+// standard output could not be written; kOutputReaderGone, quietly, when
+// that was because its reader had gone; else `status`.
 int FinishStandardOutput(int status);
+
+// Whether the write to standard output that just failed went to a pipe that
+// nobody reads any more.
+bool StandardOutputReaderGone();
 
 // `text`, made with "\n" line ends, as this system's text files end their
 // lines: CR LF on Windows, where standard output in text mode writes them so

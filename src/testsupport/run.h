@@ -15,7 +15,7 @@ struct RunOptions {
   // default action in the child: a program must ignore it itself.
   long long file_size_limit = -1;
   std::string working_dir;
-  // Standard output is a pipe that nobody reads any more (POSIX only).
+  // Standard output is a pipe that nobody reads any more.
   bool output_reader_gone = false;
 };
 

@@ -86,11 +86,14 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   // Wine now and then refuses a start when many run at once; a start it
   // refused has run nothing, so it is tried again, a few times.
   BOOL started = FALSE;
+  // Started suspended when its output's reader must be gone before its
+  // first write.
+  DWORD flags = options.output_reader_gone ? CREATE_SUSPENDED : 0;
   for (int attempt = 0; attempt < 5 && !started; ++attempt) {
     if (attempt > 0) Sleep(50 * attempt);
     started =
-        CreateProcessW(wide_exe.c_str(), wide_command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       wide_dir.empty() ? nullptr : wide_dir.c_str(), &startup, &process);
+        CreateProcessW(wide_exe.c_str(), wide_command.data(), nullptr, nullptr, TRUE, flags,
+                       nullptr, wide_dir.empty() ? nullptr : wide_dir.c_str(), &startup, &process);
   }
   CloseHandle(out_write);
   CloseHandle(err_write);
@@ -100,8 +103,13 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
     CloseHandle(err_read);
     return result;
   }
+  if (options.output_reader_gone) {
+    CloseHandle(out_read);
+    out_read = nullptr;
+    ResumeThread(process.hThread);
+  }
   std::thread errors(Drain, err_read, &result.err);
-  Drain(out_read, &result.out);
+  if (out_read != nullptr) Drain(out_read, &result.out);
   errors.join();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
@@ -110,7 +118,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
   result.exit_status = static_cast<int>(code & 0xFF);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  CloseHandle(out_read);
+  if (out_read != nullptr) CloseHandle(out_read);
   CloseHandle(err_read);
   return result;
 }
