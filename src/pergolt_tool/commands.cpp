@@ -121,11 +121,12 @@ const std::vector<Command>& Commands() {
        "standard input.\n"
        "With site files after it, CONFIG is the base of a network and each SITE a\n"
        "site: besides what it says of each file, two sites with the same callsign and\n"
-       "SSID are an error, a site that sets no callsign and beacons of two sites with\n"
-       "the same interval and offset are warnings, and so is a site's name that makes\n"
-       "no file name here or on Windows. A field that no file sets is not known without\n"
-       "the master image: build checks those too. With -t T the sites are the rows of\n"
-       "a table, checked as build checks it, and CONFIG, if given, is their base.",
+       "SSID, two of one name and a name that makes no file name here or on Windows\n"
+       "are errors; a site that sets no callsign and beacons of two sites with the\n"
+       "same interval and offset are warnings. A field that no file sets is not known\n"
+       "without the master image: build checks those too. With -t T the sites are the\n"
+       "rows of a table, checked as build checks it, and CONFIG, if given, is their\n"
+       "base.",
        "options:\n"
        "  -t T, --sites T   the sites as a table (CSV) instead of site files\n"
        "  --json            one JSON document instead of the lines\n"
