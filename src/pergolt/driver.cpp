@@ -5,11 +5,11 @@
 #include <initializer_list>
 
 #include "ascii/ascii.h"
-#include "image/config_block.h"
-#include "image/image_file.h"
-#include "merge/merge.h"
+#include "messages/message_style.h"
 #include "messages/texts.h"
 #include "platform/file.h"
+#include "store/steps.h"
+#include "store/storage.h"
 #include "textconfig/snapshot.h"
 
 namespace pergolt {
@@ -90,32 +90,6 @@ const char* ConfigurationFault(textconfig::Snapshot::Taken taken, textconfig::En
   return nullptr;
 }
 
-// The steps on the image, from the signature check to the store.
-int RunImageSteps(const char* image, const textconfig::Source& config_source, const char* config,
-                  const messages::MessageStyle* style, merge::MergeObserver* observer,
-                  CheckedImageStep* after_check) {
-  // One file from the check to the store, held open and locked throughout,
-  // so that the store writes the very file that was checked and loaded.
-  image::ImageFile file;
-  if (!file.Open(image).ok() || image::CheckImageSignature(file) != 0) {
-    return Fail(style, kSignatureMismatch, messages::kBadSignature, kVersionText);
-  }
-  if (after_check != nullptr) {
-    if (int result = after_check->Run(file); result != kSuccess) return result;
-  }
-  if (image::LoadConfigBlock(file, image::TheConfigBlock()) != 0) {
-    return Fail(style, kImageNotRead, messages::kFileNotRead, image);
-  }
-  if (merge::MergeConfiguration(config_source, image::TheConfigBlock(), style, observer) != 0) {
-    return Fail(style, kMergeFailed, messages::kFileNotRead, config);
-  }
-  merge::WarnCallEqualsAlias(image::TheConfigBlock(), style);
-  if (image::StoreConfigBlock(image, file, image::TheConfigBlock()) != 0) {
-    return Fail(style, kImageNotWritten, messages::kFileNotWritten, image);
-  }
-  return kSuccess;
-}
-
 }  // namespace
 
 int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
@@ -132,19 +106,8 @@ int RunSteps(const char* image, const char* config, const messages::MessageStyle
   if (const char* fault = ConfigurationFault(taken, snapshot.encoding())) {
     return Fail(&style, kMergeFailed, fault, config);
   }
-  return RunImageSteps(image, snapshot.source(), config, &style, nullptr, nullptr);
-}
-
-int RunSteps(const char* image, const textconfig::Source& config_source, const char* config,
-             const messages::MessageStyle* style, merge::MergeObserver* observer,
-             CheckedImageStep* after_check) {
-  for (const char* name : {image, config}) {
-    if (name == config && !config_source.is_file()) break;
-    if (!platform::PathExists(name)) {
-      return Fail(style, kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
-    }
-  }
-  return RunImageSteps(image, config_source, config, style, observer, after_check);
+  store::BinaryImage file(image);
+  return store::RunSteps(file, image, snapshot.source(), config, &style);
 }
 
 }  // namespace pergolt

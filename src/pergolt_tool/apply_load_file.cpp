@@ -2,20 +2,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "image/image_file.h"
-#include "pergolt/driver.h"
-#include "pergolt_tool/commands.h"
-#include "pergolt_tool/load_image.h"
+#include "pergolt_tool/cli.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
+#include "store/steps.h"
 
 namespace pergolt_tool {
 namespace {
 
-// A run we waited for may have put a new file in the name's place.
-constexpr int kOpenAttempts = 8;
+// Each run that renamed its new file over the name while we waited makes
+// us open the name once more; a name still being replaced after this many
+// is told apart from a file that holds no image.
+constexpr int kOpenAttempts = 64;
 
 // True when `name` still leads to the open file, with the length it had when
 // the lock was taken.
@@ -30,15 +33,22 @@ bool StillNamed(const std::string& name, const image::ImageFile& file) {
   return same;
 }
 
-// Opens the image and takes its lock. The lock of a run that renamed its new
-// file over the name was on the old file: then the name is opened again.
-bool OpenCurrent(const std::string& name, image::ImageFile& file) {
+// Opens the file that `name` leads to and takes its lock. The lock of a run
+// that renamed its new file over it was on the old file: then the name is
+// followed and opened again.
+int OpenCurrent(const std::string& name, std::string& target, image::ImageFile& file) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    if (!file.Open(name.c_str()).ok()) return false;
-    if (StillNamed(name, file)) return true;
+    char resolved[platform::kMaxPathName], now[platform::kMaxPathName];
+    if (!platform::ResolveLinks(name.c_str(), resolved) || !file.Open(resolved).ok()) {
+      return store::kSignatureMismatch;
+    }
+    target = resolved;
+    if (StillNamed(target, file) && platform::ResolveLinks(name.c_str(), now) && target == now) {
+      return store::kSuccess;
+    }
     file.Close();
   }
-  return false;
+  return store::kImageKeptReplaced;
 }
 
 }  // namespace
@@ -46,6 +56,9 @@ bool OpenCurrent(const std::string& name, image::ImageFile& file) {
 bool TakenAsLoadFile(const std::string& name) {
   // Only a regular file is read to look: a FIFO would wait for its writer.
   if (platform::KindOf(name.c_str()) != platform::EntryKind::kRegular) return false;
+  // Nor one beyond the limit, which the check refuses before reading.
+  std::error_code error;
+  if (std::filesystem::file_size(name, error) > kMaxImageBytes || error) return false;
   std::string text;
   if (!platform::ReadWhole(name.c_str(), kMaxImageBytes, text).ok()) return false;
   loadfile::LoadFile file;
@@ -57,41 +70,50 @@ bool TakenAsLoadFile(const std::string& name) {
   return detection.looked_like != loadfile::Format::kBinary && !signed_binary;
 }
 
-int LockedLoadFile::Open(const std::string& name, const std::string& base,
-                         image::ConfigBlock& block) {
-  name_ = name;
+int LoadFileImage::Check() {
   bool base_given = false;
   loadfile::Address address = 0;
-  if (!ParseBase(base, base_given, address)) return pergolt::kImageNotRead;
-  if (!OpenCurrent(name, file_)) return pergolt::kSignatureMismatch;
+  if (!ParseBase(base_, base_given, address)) return store::kImageNotRead;
+  if (int opened = OpenCurrent(name_, target_, file_); opened != store::kSuccess) return opened;
   std::string text;
-  if (!platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text).ok()) {
-    Error("cannot read image " + name);
-    return pergolt::kImageNotRead;
+  if (platform::Status read = platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text);
+      !read.ok()) {
+    if (read.error() == EFBIG) return store::kImageTooLarge;
+    Error("cannot read image " + name_);
+    return store::kImageNotRead;
   }
-  if (!SortImage(name, std::move(text), base_given, address, loaded_))
-    return pergolt::kImageNotRead;
+  if (!SortImage(name_, std::move(text), base_given, address, loaded_)) {
+    return store::kImageNotRead;
+  }
   if (loaded_.format == loadfile::Format::kBinary) {
-    Error(name + " was replaced by a binary image while this run waited for it; run again");
-    return pergolt::kImageNotRead;
+    Error(name_ + " was replaced by a binary image while this run waited for it; run again");
+    return store::kImageNotRead;
   }
-  if (!CheckBlockCovered(name, loaded_)) return pergolt::kImageNotRead;
-  ImageBytes(loaded_, image::kBlockOffset, image::kBlockSize, 0, block.bytes);
-  if (std::memcmp(block.bytes, image::kSignature, image::kSignatureSize) != 0) {
-    return pergolt::kSignatureMismatch;
+  if (!CheckBlockCovered(name_, loaded_)) return store::kImageNotRead;
+  ImageBytes(loaded_, image::kBlockOffset, image::kBlockSize, 0, block_.bytes);
+  if (std::memcmp(block_.bytes, image::kSignature, image::kSignatureSize) != 0) {
+    return store::kSignatureMismatch;
   }
-  return pergolt::kSuccess;
+  return store::kSuccess;
 }
 
-bool LockedLoadFile::Store(const image::ConfigBlock& block) {
+bool LoadFileImage::Load(image::ConfigBlock& block) {
+  block = block_;
+  return true;
+}
+
+bool LoadFileImage::Store(const image::ConfigBlock& block) {
   std::string rewritten =
       loadfile::Rewrite(loaded_.text, loaded_.file, loaded_.base + image::kBlockOffset, block.bytes,
                         image::kBlockSize);
   if (rewritten == loaded_.text) return true;
-  if (!StillNamed(name_, file_)) return false;
+  if (!StillNamed(target_, file_)) return false;
+  std::uint64_t links = 1;
+  if (!platform::LinkCount(file_.fd(), links).ok()) return false;
+  if (links > 1) return StoreInPlace(rewritten);
   // The new file takes the old one's place and its permissions.
   platform::NewFile out;
-  platform::Status status = out.Create(name_.c_str());
+  platform::Status status = out.Create(target_.c_str());
   if (status.ok()) status = out.TakeModeOf(file_.fd());
   if (status.ok()) status = out.Write(rewritten.data(), rewritten.size());
   // Where an open file cannot be replaced, the lock goes just before the
@@ -102,25 +124,33 @@ bool LockedLoadFile::Store(const image::ConfigBlock& block) {
   return status.ok();
 }
 
-int ApplyToLoadFile(const Args& args, const Configuration& config, merge::MergeObserver& observer) {
-  const std::string& name = args.files[0];
-  image::ConfigBlock& block = image::TheConfigBlock();
-  LockedLoadFile file;
-  if (int result = file.Open(name, args.base, block); result != pergolt::kSuccess) return result;
-  const std::string backup = name + ".bak";
-  if (args.backup && !Backup(backup, file.text())) return kCannotCreate;
-  // Only a run that wrote keeps its backup: a failed one never touched the
-  // image.
-  auto fail = [&](int result) {
-    if (args.backup) (void)platform::RemoveFile(backup.c_str());
-    return result;
-  };
-
-  auto source = textconfig::Source::Memory(config.bytes.data(), config.bytes.size());
-  if (merge::MergeConfiguration(source, block, nullptr, &observer) != 0) {
-    return fail(pergolt::kMergeFailed);
+// The records that changed keep their length, so the text keeps its own:
+// the span from the first changed byte to the last goes in with one write,
+// as a binary image's block does, and the old span goes back if it fails.
+bool LoadFileImage::StoreInPlace(const std::string& rewritten) {
+  const std::string& old = loaded_.text;
+  if (rewritten.size() != old.size()) return false;
+  std::size_t first = 0, last = old.size();
+  while (first < old.size() && old[first] == rewritten[first]) ++first;
+  while (last > first && old[last - 1] == rewritten[last - 1]) --last;
+  int fd = platform::kNoFile;
+  if (!platform::OpenForUpdate(target_.c_str(), fd).ok()) return false;
+  platform::FileId id;
+  std::int64_t size = -1;
+  bool same = platform::Identify(fd, id).ok() && id == file_.id() &&
+              platform::FileSize(fd, size).ok() && size == file_.size();
+  bool ok = same && platform::SeekTo(fd, first).ok() &&
+            platform::WriteFully(fd, rewritten.data() + first, last - first).ok() &&
+            platform::Flush(fd).ok();
+  if (same && !ok) {
+    if (platform::SeekTo(fd, first).ok()) {
+      (void)platform::WriteFully(fd, old.data() + first, last - first);
+    }
+    (void)platform::SetFileSize(fd, old.size());
+    (void)platform::Flush(fd);
   }
-  return file.Store(block) ? pergolt::kSuccess : fail(pergolt::kImageNotWritten);
+  (void)platform::Close(fd);
+  return ok;
 }
 
 }  // namespace pergolt_tool

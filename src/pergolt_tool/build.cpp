@@ -197,6 +197,9 @@ void WriteImages(const Plan& plan, const NetworkResult& network, bool replace, O
   auto commit = [&] {
     for (auto& p : batch) {
       if (p->error.ok()) p->error = p->file.Commit(replace);
+      if (!p->error.ok()) p->file.Abandon();
+      WarnScratchLeft(p->file.scratch_left());
+      if (*p->file.scratch_left() != '\0' && status == kClean) status = kScratchLeft;
       outcome.written[p->site] = p->error.ok();
       if (p->error.ok()) continue;
       Error(WithReason("cannot write " + plan.outputs[p->site], p->error));

@@ -23,14 +23,6 @@ int RunSet(const Args& args);
 int RunSheet(const Args& args);
 int RunVerify(const Args& args);
 
-// What apply and set share. Backup copies the image, as `image_bytes` holds
-// it, to a file that must not exist yet, not even as a link; false after an
-// error message.
-bool Backup(const std::string& backup, const std::string& image_bytes);
-// A run that ended without writing leaves the image as it was, and then the
-// backup is only clutter; an image that differs keeps it.
-void DropBackupIfUnneeded(const std::string& image, const std::string& backup,
-                          const std::string& image_bytes);
 // Told once that a run waits for another run on the same image.
 void SayWaiting(const char* image);
 

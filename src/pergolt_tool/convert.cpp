@@ -1,6 +1,7 @@
 // convert: an image from one of binary, Intel HEX and S-records into
 // another, for the EPROM programmer or for pergolt, which takes binary.
 #include <algorithm>
+#include <cerrno>
 
 #include "image/image_file.h"
 #include "pergolt_tool/chip_choice.h"
@@ -76,8 +77,15 @@ bool ReadInput(const std::string& name, std::string& text) {
   }
   image::ImageFile file;
   platform::Status status = file.Open(name.c_str());
+  if (status.ok() && file.size() > static_cast<std::int64_t>(kMaxImageBytes)) {
+    status = platform::Status(EFBIG);
+  }
   if (status.ok()) status = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
-  if (!status.ok()) Error(WithReason("cannot read " + name, status));
+  if (status.error() == EFBIG) {
+    Error(TooLarge(name));
+  } else if (!status.ok()) {
+    Error(WithReason("cannot read " + name, status));
+  }
   return status.ok();
 }
 
@@ -148,7 +156,7 @@ int RunConvert(const Args& args) {
   } else {
     bytes = WriteLoadFile(o.format, segments, input);
   }
-  return WriteOutputFile(out, bytes, in) ? 0 : kCannotCreate;
+  return WriteOutputFile(out, bytes, in);
 }
 
 }  // namespace pergolt_tool

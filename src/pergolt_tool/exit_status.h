@@ -20,6 +20,11 @@ inline constexpr int kStrictRefused = 65;  // apply --strict: check warns of the
 inline constexpr int kNoInput = 66;        // the configuration cannot be read
 inline constexpr int kCannotCreate = 73;   // an output file or a backup cannot be made
 inline constexpr int kOutputFailed = 74;   // standard output cannot be written
+inline constexpr int kScratchLeft = 71;    // done, but a scratch file (a whole
+                                           // copy) could not be removed; the
+                                           // warning names it
+inline constexpr int kImageBusy = 75;      // other runs kept replacing a load
+                                           // file; nothing written, run again
 
 // What a POSIX shell reports for a program that SIGPIPE ended (128 + 13):
 // POSIX systems end the program so at a write to a pipe that nobody reads

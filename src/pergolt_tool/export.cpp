@@ -119,17 +119,21 @@ int RunExport(const Args& args) {
   // What is checked is what the file will hold, line ends and all.
   std::string written = WithSystemLineEnds(text);
   auto inexact = CheckExport(written, block);
+  bool scratch_left = false;
 
   if (args.output.empty() || args.output == "-") {
     // Standard output is checked once, when the program ends. In text mode
     // it makes the line ends of `written` itself.
     std::fwrite(text.data(), 1, text.size(), stdout);
-  } else if (!WriteOutputFile(args.output, written, image)) {
-    return kCannotCreate;
+  } else if (int written_status = WriteOutputFile(args.output, written, image);
+             written_status != kClean) {
+    if (written_status != kScratchLeft) return written_status;
+    scratch_left = true;
   }
   for (const auto& item : inexact) {
     Warning(item.field != nullptr ? std::string(item.field->key) + ": " + item.what : item.what);
   }
+  if (scratch_left) return kScratchLeft;
   return inexact.empty() ? kClean : kReported;
 }
 

@@ -1,11 +1,9 @@
 // One key at a time: get reads fields back, set runs pergolt's steps on the
-// image with a configuration made of the values given.
+// image, as apply does, with a configuration made of the values given.
 #include <cstdio>
 
 #include "image/image_file.h"
-#include "merge/merge.h"
 #include "pergolt/driver.h"
-#include "pergolt_tool/apply_load_file.h"
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/check.h"
 #include "pergolt_tool/check_runs.h"
@@ -14,8 +12,7 @@
 #include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
 #include "pergolt_tool/site_table.h"
-#include "platform/file.h"
-#include "platform/read_whole.h"
+#include "pergolt_tool/write_run.h"
 
 namespace pergolt_tool {
 namespace {
@@ -59,76 +56,6 @@ bool ReadAssignments(const std::vector<std::string>& words, std::vector<Assignme
     return false;
   }
   return true;
-}
-
-// The path key whose value stops the merge.
-struct StopWatch : merge::MergeObserver {
-  void OnKey(const merge::KeyReport& r) override {
-    if (!r.stops_merge) return;
-    key = r.field->key;
-    value = r.value;
-  }
-  const char* key = "";
-  std::string value;
-};
-
-struct Run {
-  const std::string& image;
-  const std::string& config;
-  bool backup;
-  bool reveal_secrets;
-  const std::string& base;  // --base, for a load file
-};
-
-// pergolt's steps from the signature check to the store, on one file held
-// open and locked throughout; a backup is taken of what that file holds.
-int RunStepsOnImage(const Run& run) {
-  image::SetImageLockWaitNotice(&SayWaiting);
-  if (!FindImage(run.image)) return pergolt::kUsageOrMissingFile;
-  image::ImageFile file;
-  // A load file is written anew, beside its name; a binary image in place.
-  LockedLoadFile load_file;
-  const bool is_load_file = TakenAsLoadFile(run.image);
-  image::ConfigBlock before;
-  std::string bytes;
-  if (is_load_file) {
-    int result = load_file.Open(run.image, run.base, before);
-    if (result == pergolt::kSignatureMismatch) Error(WhyNoImage(run.image));
-    if (result != pergolt::kSuccess) return result;
-    bytes = load_file.text();
-  } else if (!file.Open(run.image.c_str()).ok() || image::CheckImageSignature(file) != 0) {
-    Error(WhyNoImage(run.image));
-    return pergolt::kSignatureMismatch;
-  } else if (image::LoadConfigBlock(file, before) != 0 || !platform::SeekTo(file.fd(), 0).ok() ||
-             !platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, bytes).ok()) {
-    Error("cannot read image " + run.image + "; nothing written");
-    return pergolt::kImageNotRead;
-  }
-  image::ConfigBlock after = before;
-  auto source = textconfig::Source::Memory(run.config.data(), run.config.size());
-  StopWatch stop;
-  if (merge::MergeConfiguration(source, after, nullptr, &stop) != 0) {
-    Error(std::string(stop.key) + " = " + Quoted(stop.value) +
-          " holds no callsign: pergolt stops there and writes nothing");
-    return pergolt::kMergeFailed;
-  }
-  if (merge::WarnCallEqualsAlias(after, nullptr) == 1) {
-    Warning("DigipeaterCallsign and DigipeaterAlias are equal now");
-  }
-  std::string backup = run.image + ".bak";
-  if (run.backup && !Backup(backup, bytes)) return kCannotCreate;
-  bool stored = is_load_file ? load_file.Store(after)
-                             : image::StoreConfigBlock(run.image.c_str(), file, after) == 0;
-  if (!stored) {
-    Error("cannot write image " + run.image + "; it is left as it was");
-    if (run.backup) DropBackupIfUnneeded(run.image, backup, bytes);
-    return pergolt::kImageNotWritten;
-  }
-  PrintChanges(FieldChanges(before, after, false, run.reveal_secrets));
-  if (!is_load_file && bytes.size() < image::kBlockEnd) {
-    std::printf("image length: %zu -> %zu bytes\n", bytes.size(), image::kBlockEnd);
-  }
-  return pergolt::kSuccess;
 }
 
 // check's word on each value, before anything is written: a value that
@@ -192,7 +119,18 @@ int RunSet(const Args& args) {
   if (!ReadAssignments(words, assignments)) return kUsageError;
   std::string config = AssignmentText(assignments);
   if (!StoredAsWritten(assignments, config, args)) return kUsageError;
-  return RunStepsOnImage({args.files[0], config, args.backup, args.reveal_secrets, args.base});
+  const std::string& image = args.files[0];
+  if (!FindImage(image)) return pergolt::kUsageOrMissingFile;
+  auto source = textconfig::Source::Memory(config.data(), config.size());
+  // The values are lines of no file: no line to name, and the text keys
+  // not given are the image's, as asked.
+  image::ConfigBlock before;
+  int result = RunWrite({image, args.base, args.backup, source, "", false}, &before);
+  bool written = result == pergolt::kSuccess || result == kScratchLeft;
+  if (written) {
+    PrintChanges(FieldChanges(before, image::TheConfigBlock(), false, args.reveal_secrets));
+  }
+  return result;
 }
 
 }  // namespace pergolt_tool

@@ -41,6 +41,16 @@ std::string WithReason(const std::string& what, platform::Status status) {
   return what + ": " + platform::Describe(status);
 }
 
+std::string TooLarge(const std::string& name) {
+  return name + " is larger than " + std::to_string(kMaxImageBytes >> 30) +
+         " GiB, the most pergolt-tool takes for an image";
+}
+
+void WarnScratchLeft(const std::string& scratch) {
+  if (scratch.empty()) return;
+  Warning("cannot remove the scratch file " + scratch + "; remove it by hand");
+}
+
 void SayWaiting(const char* image) {
   std::fprintf(stderr, "pergolt-tool: waiting for another run on %s\n", image);
 }
@@ -88,19 +98,20 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     Error("cannot read image " + name);
     return false;
   }
+  if (file.size() > static_cast<std::int64_t>(kMaxImageBytes)) {
+    Error(TooLarge(name));
+    return false;
+  }
   if (length != nullptr) *length = file.size();
-  // What the file is comes from all of its content; larger files than any
-  // load file of an EPROM can only be binary.
+  // What the file is comes from all of its content.
   LoadedImage loaded;
   std::string text;
-  if (file.size() <= static_cast<std::int64_t>(kMaxImageBytes)) {
-    if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
-        !read.ok()) {
-      Error(WithReason("cannot read image " + name, read));
-      return false;
-    }
-    if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
+  if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+      !read.ok()) {
+    Error(read.error() == EFBIG ? TooLarge(name) : WithReason("cannot read image " + name, read));
+    return false;
   }
+  if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
   if (facts != nullptr) *facts = {loaded.format, loaded.base};
   if (loaded.format != loadfile::Format::kBinary) {
     if (!LoadFromLoadFile(name, loaded, block, length)) return false;

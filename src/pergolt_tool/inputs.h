@@ -70,6 +70,14 @@ bool RefuseUtf16(const Configuration& config);
 // lengthens; `length` as the image has it now.
 void WarnIfShort(const std::string& image, std::int64_t length);
 
+// The one message for an image larger than kMaxImageBytes, which every
+// command refuses.
+std::string TooLarge(const std::string& name);
+
+// Warns that the scratch file `scratch` could not be removed, when it is
+// not "": it holds a whole copy, perhaps with the password.
+void WarnScratchLeft(const std::string& scratch);
+
 // "WHAT: the reason" for a failed operation of the platform layer.
 std::string WithReason(const std::string& what, platform::Status status);
 

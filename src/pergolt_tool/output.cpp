@@ -33,20 +33,23 @@ int FinishStandardOutput(int status) {
   return kOutputFailed;
 }
 
-bool WriteOutputFile(const std::string& name, const std::string& bytes,
-                     const std::string& protect) {
+int WriteOutputFile(const std::string& name, const std::string& bytes, const std::string& protect) {
   if (platform::SameFile(name.c_str(), protect.c_str())) {
     Error(name + " is the image " + protect + " itself; nothing written");
-    return false;
+    return kCannotCreate;
   }
   platform::Status status = PlaceFor(name);
   platform::NewFile file;
   if (status.ok()) status = file.Create(name.c_str());
   if (status.ok()) status = file.Write(bytes.data(), bytes.size());
   if (status.ok()) status = file.Commit(true);
-  if (status.ok()) return true;
-  Error(WithReason("cannot write " + name, status) + "; nothing written");
-  return false;
+  if (!status.ok()) {
+    file.Abandon();
+    Error(WithReason("cannot write " + name, status) + "; nothing written");
+  }
+  WarnScratchLeft(file.scratch_left());
+  if (!status.ok()) return kCannotCreate;
+  return *file.scratch_left() == '\0' ? kClean : kScratchLeft;
 }
 
 }  // namespace pergolt_tool

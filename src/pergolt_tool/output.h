@@ -25,8 +25,10 @@ std::string WithSystemLineEnds(const std::string& text);
 // Puts `bytes` at `name` whole, readable by its owner alone: a new file in
 // name's folder renamed over it once written and flushed. Refuses when
 // `name` is the file `protect` (an image must never be overwritten by what
-// was read from it). False after an error message.
-bool WriteOutputFile(const std::string& name, const std::string& bytes, const std::string& protect);
+// was read from it). kClean; kCannotCreate after an error message; or
+// kScratchLeft, written, after a warning that names the scratch file that
+// could not be removed.
+int WriteOutputFile(const std::string& name, const std::string& bytes, const std::string& protect);
 
 }  // namespace pergolt_tool
 

@@ -53,6 +53,9 @@ struct FileId {
 };
 Status Identify(int fd, FileId& id);
 
+// How many names (hard links) the open file has.
+Status LinkCount(int fd, std::uint64_t& links);
+
 // Sets the file's length, extending it with zero bytes or cutting it.
 Status SetFileSize(int fd, std::uint64_t size);
 

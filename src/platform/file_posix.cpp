@@ -130,6 +130,13 @@ Status Identify(int fd, FileId& id) {
   return Status();
 }
 
+Status LinkCount(int fd, std::uint64_t& links) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return LastError();
+  links = static_cast<std::uint64_t>(st.st_nlink);
+  return Status();
+}
+
 Status SetFileSize(int fd, std::uint64_t size) {
   if (Faulted(Op::kSetSize)) return Status(EIO);
   int rc;

@@ -141,6 +141,16 @@ Status Identify(int fd, FileId& id) {
   return Status();
 }
 
+Status LinkCount(int fd, std::uint64_t& links) {
+  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+    return Status(EBADF);
+  }
+  links = info.nNumberOfLinks;
+  return Status();
+}
+
 Status SetFileSize(int fd, std::uint64_t size) {
   if (Faulted(Op::kSetSize)) return Status(EIO);
   int error = _chsize_s(fd, static_cast<__int64>(size));

@@ -31,6 +31,7 @@ bool FolderOf(const char* name, char (&folder)[kMaxPathName]) {
 
 Status NewFile::Create(const char* final_name) {
   Abandon();
+  left_ = false;
   char folder[kMaxPathName];
   if (std::strlen(final_name) >= kMaxPathName || !sys::FolderOf(final_name, folder)) {
     return Status(ENAMETOOLONG);
@@ -66,7 +67,8 @@ Status NewFile::Commit(bool replace) {
   // name may have failed: one more try, so that no copy of the password
   // stays behind under a name no one looks at.
   if (EntryExists(scratch_)) (void)RemoveFile(scratch_);
-  sys::DisarmRemovalOnSignal();
+  left_ = EntryExists(scratch_);
+  sys::DisarmRemovalOnSignal(scratch_);
   return Status();
 }
 
@@ -77,7 +79,8 @@ void NewFile::Abandon() {
   }
   if (pending_) {
     (void)RemoveFile(scratch_);
-    sys::DisarmRemovalOnSignal();
+    left_ = EntryExists(scratch_);
+    sys::DisarmRemovalOnSignal(scratch_);
   }
   pending_ = false;
 }

@@ -23,6 +23,11 @@ bool IsLink(const char* name);
 // True when the name stands itself, unfollowed, as a link or any entry.
 bool EntryExists(const char* name);
 
+// The name of the file that `name` leads to, every symbolic link on the way
+// followed; false when it cannot be reached. Where links are rare and
+// opaque (Windows), the name itself.
+bool ResolveLinks(const char* name, char (&target)[kMaxPathName]);
+
 // True when both names lead to the same file (same device and file number),
 // through links and hard links too. False when either cannot be reached.
 bool SameFile(const char* a, const char* b);
@@ -54,10 +59,14 @@ class NewFile {
   Status Commit(bool replace);
   // Removes the scratch file, when one is left.
   void Abandon();
+  // The scratch name, when its file stayed after Commit or Abandon because
+  // the system would not remove it; else "".
+  const char* scratch_left() const { return left_ ? scratch_ : ""; }
 
  private:
   int fd_ = -1;
   bool pending_ = false;
+  bool left_ = false;
   char scratch_[kMaxPathName] = "";
   char final_[kMaxPathName] = "";
 };

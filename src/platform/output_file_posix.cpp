@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file.h"
 #include "platform/output_file.h"
@@ -13,10 +15,12 @@
 namespace platform {
 namespace {
 
-// The one scratch name that a signal must remove. Written only while the
-// signals below are blocked, read by the handler.
-char g_pending[kMaxPathName];
-volatile sig_atomic_t g_armed = 0;
+// The scratch names that a signal must remove: as many as a build has in
+// flight at once, and a backup beside them. Written only while the signals
+// below are blocked, read by the handler.
+constexpr std::size_t kGuarded = 64;
+char g_pending[kGuarded][kMaxPathName];
+volatile sig_atomic_t g_armed[kGuarded] = {};
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -24,7 +28,9 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // at its default action once the handler returns, ends the program as it
 // would have.
 extern "C" void RemovePendingAndEnd(int signal_number) {
-  if (g_armed != 0) unlink(g_pending);
+  for (std::size_t i = 0; i < kGuarded; ++i) {
+    if (g_armed[i] != 0) unlink(g_pending[i]);
+  }
   raise(signal_number);
 }
 
@@ -77,23 +83,23 @@ Status CreateScratch(const char* folder, char (&scratch)[kMaxPathName], int& fd)
   }
   InstallHandlersOnce();
   EndingSignalsBlocked blocked;
+  // A file that no signal would remove is never made.
+  std::size_t slot = 0;
+  while (slot < kGuarded && g_armed[slot] != 0) ++slot;
+  if (slot == kGuarded) return Status(EMFILE);
   // mkstemp makes the file 0600 whatever the umask.
   fd = mkstemp(scratch);
   if (fd < 0) return LastError();
-  // One name at a time: a second file made meanwhile is not guarded.
-  if (g_armed == 0) {
-    for (std::size_t i = 0; i < sizeof g_pending; ++i) {
-      g_pending[i] = scratch[i];
-      if (scratch[i] == '\0') break;
-    }
-    g_armed = 1;
-  }
+  std::memcpy(g_pending[slot], scratch, std::strlen(scratch) + 1);
+  g_armed[slot] = 1;
   return Status();
 }
 
-void DisarmRemovalOnSignal() {
+void DisarmRemovalOnSignal(const char* scratch) {
   EndingSignalsBlocked blocked;
-  g_armed = 0;
+  for (std::size_t i = 0; i < kGuarded; ++i) {
+    if (g_armed[i] != 0 && std::strcmp(g_pending[i], scratch) == 0) g_armed[i] = 0;
+  }
 }
 
 Status PutInPlace(const char* scratch, const char* final_name, bool replace) {
@@ -139,6 +145,11 @@ bool EntryExists(const char* name) {
 }
 
 bool ReplacesOpenFiles() { return true; }
+
+bool ResolveLinks(const char* name, char (&target)[kMaxPathName]) {
+  static_assert(kMaxPathName >= PATH_MAX, "what realpath may write");
+  return realpath(name, target) != nullptr;
+}
 
 // By name, without opening: a FIFO would wait for a writer.
 bool SameFile(const char* a, const char* b) {

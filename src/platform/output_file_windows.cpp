@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 
 #include "platform/file.h"
 #include "platform/output_file.h"
@@ -85,7 +87,10 @@ Status CreateScratch(const char* folder, char (&scratch)[kMaxPathName], int& fd)
   return Status(EEXIST);
 }
 
-void DisarmRemovalOnSignal() { g_armed = 0; }
+void DisarmRemovalOnSignal(const char* scratch) {
+  WideName wide(scratch);
+  if (std::wcscmp(wide.get(), g_pending) == 0) g_armed = 0;
+}
 
 Status PutInPlace(const char* scratch, const char* final_name, bool replace) {
   WideName from(scratch), to(final_name);
@@ -114,6 +119,12 @@ bool IsLink(const char* name) {
 bool EntryExists(const char* name) { return Attributes(name) != INVALID_FILE_ATTRIBUTES; }
 
 // The C runtime opens files without FILE_SHARE_DELETE.
+bool ResolveLinks(const char* name, char (&target)[kMaxPathName]) {
+  if (std::strlen(name) >= kMaxPathName || !PathExists(name)) return false;
+  std::strcpy(target, name);
+  return true;
+}
+
 bool ReplacesOpenFiles() { return false; }
 
 bool SameFile(const char* a, const char* b) {

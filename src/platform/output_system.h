@@ -23,8 +23,8 @@ Status PutInPlace(const char* scratch, const char* final_name, bool replace);
 // The permission bits of open file `from` on open file `to`.
 Status CopyMode(int from, int to);
 
-// Forgets the name that CreateScratch armed: it is in place or removed.
-void DisarmRemovalOnSignal();
+// Forgets `scratch`, which CreateScratch armed: it is in place or removed.
+void DisarmRemovalOnSignal(const char* scratch);
 
 }  // namespace platform::sys
 

@@ -1,0 +1,151 @@
+// The steps through a storage, and the backup's copy and its one rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/config_block.h"
+#include "image/image_file.h"
+#include "store/backup.h"
+#include "store/steps.h"
+#include "store/storage.h"
+#include "testsupport/fault.h"
+#include "testsupport/image_bytes.h"
+#include "testsupport/temp_dir.h"
+#include "textconfig/source.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::string SignedImage(std::size_t length) {
+  std::string image(length, 'x');
+  image.replace(image::kBlockOffset, image::kSignatureSize, image::kSignature);
+  return image;
+}
+
+// Refuses, or records, what the steps show it of the checked image.
+struct Watch : store::CheckedImageStep {
+  int Run(const image::ImageFile& file) override {
+    size = file.size();
+    return result;
+  }
+  int result = store::kSuccess;
+  std::int64_t size = -1;
+};
+
+class StepsTest : public ::testing::Test {
+ protected:
+  int Run(const std::string& config, std::int64_t max_size, store::StepHooks hooks) {
+    store::BinaryStorage storage(name_.c_str(), max_size);
+    auto source = textconfig::Source::Memory(config.data(), config.size());
+    return store::RunSteps(storage, name_.c_str(), source, "c.cfg", nullptr, hooks);
+  }
+
+  testsupport::TempDir dir_;
+  const std::string name_ = dir_.File("a.img");
+};
+
+TEST_F(StepsTest, ResultOfEachStepAndTheImageItLeaves) {
+  const std::string image = SignedImage(1300);
+  static const struct {
+    const char* what;
+    std::string bytes;
+    const char* config;
+    std::int64_t max_size;
+    int step_result;
+    int result;
+    bool written;
+  } cases[] = {
+      {"merged", image, "TxDelay = 7\n", -1, store::kSuccess, store::kSuccess, true},
+      {"no signature", std::string(1300, 'x'), "TxDelay = 7\n", -1, store::kSuccess,
+       store::kSignatureMismatch, false},
+      {"stopping path", image, "Beacon1Path = ,\n", -1, store::kSuccess, store::kMergeFailed,
+       false},
+      {"refused after the check", image, "TxDelay = 7\n", -1, 73, 73, false},
+      {"larger than allowed", image, "TxDelay = 7\n", 1299, store::kSuccess, store::kImageTooLarge,
+       false},
+      {"as large as allowed", image, "TxDelay = 7\n", 1300, store::kSuccess, store::kSuccess, true},
+  };
+  for (const auto& c : cases) {
+    WriteFile(name_, c.bytes);
+    Watch watch;
+    watch.result = c.step_result;
+    image::ConfigBlock loaded;
+    EXPECT_EQ(Run(c.config, c.max_size, {nullptr, &watch, &loaded}), c.result) << c.what;
+    const std::string after = ReadFile(name_);
+    EXPECT_EQ(after != c.bytes, c.written) << c.what;
+    if (c.written) {
+      EXPECT_EQ(watch.size, 1300) << c.what;
+      EXPECT_EQ(testsupport::GetField(after, "TxDelay"), std::string(1, '\x07')) << c.what;
+      EXPECT_TRUE(testsupport::BlockOf(c.bytes).bytes[0] == loaded.bytes[0]) << c.what;
+      EXPECT_TRUE(testsupport::BlockOf(after).bytes[100] == image::TheConfigBlock().bytes[100])
+          << c.what;
+    }
+  }
+}
+
+TEST(BackupTest, CopiesTheCheckedFileWholeAndNeverOverAnother) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("a.img");
+  // Longer than one chunk of the copy, and not a multiple of it.
+  std::string image = SignedImage((std::size_t{3} << 16) + 17);
+  for (std::size_t i = 0; i < image.size(); i += 251) image[i] = static_cast<char>(i);
+  WriteFile(name, image);
+  image::ImageFile file;
+  ASSERT_TRUE(file.Open(name.c_str()).ok());
+  store::Backup backup(name);
+  EXPECT_EQ(backup.name(), name + ".bak");
+  ASSERT_TRUE(backup.Take(file).ok());
+  EXPECT_TRUE(ReadFile(name + ".bak") == image);
+  EXPECT_EQ(backup.scratch_left(), "");
+
+  store::Backup again(name);
+  EXPECT_EQ(again.Take(file).error(), EEXIST);
+  EXPECT_EQ(again.Settle(false), store::Backup::Kept::kNone);
+  EXPECT_TRUE(ReadFile(name + ".bak") == image);
+}
+
+TEST(BackupTest, KeptWhenTheRunWroteOrTheImageNoLongerMatches) {
+  static const struct {
+    const char* what;
+    bool succeeded;
+    bool image_changed;
+    store::Backup::Kept kept;
+  } cases[] = {
+      {"written", true, true, store::Backup::Kept::kKept},
+      {"done, nothing to change", true, false, store::Backup::Kept::kKept},
+      {"failed, image as it was", false, false, store::Backup::Kept::kRemoved},
+      {"failed, undo refused", false, true, store::Backup::Kept::kKeptImageChanged},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDir dir;
+    const std::string name = dir.File("a.img");
+    WriteFile(name, SignedImage(1300));
+    image::ImageFile file;
+    ASSERT_TRUE(file.Open(name.c_str()).ok());
+    store::Backup backup(name);
+    ASSERT_TRUE(backup.Take(file).ok()) << c.what;
+    if (c.image_changed) WriteFile(name, SignedImage(1301));
+    EXPECT_EQ(backup.Settle(c.succeeded), c.kept) << c.what;
+    EXPECT_EQ(testsupport::FileExists(name + ".bak"), c.kept != store::Backup::Kept::kRemoved)
+        << c.what;
+  }
+}
+
+TEST(BackupTest, AFailedReadMakesNoBackup) {
+  testsupport::TempDir dir;
+  const std::string name = dir.File("a.img");
+  WriteFile(name, SignedImage(1300));
+  image::ImageFile file;
+  ASSERT_TRUE(file.Open(name.c_str()).ok());
+  store::Backup backup(name);
+  {
+    testsupport::Fault fail_read(platform::Op::kRead, 1);
+    EXPECT_FALSE(backup.Take(file).ok());
+  }
+  EXPECT_FALSE(backup.made());
+  EXPECT_FALSE(testsupport::FileExists(name + ".bak"));
+}
+
+}  // namespace
