@@ -16,10 +16,24 @@
 
 #include "pergolt_tool/network_fixture.h"
 
+// The sanitizers' runtime does not run under strace: those cases are for
+// plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define PERGOLT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PERGOLT_SANITIZED 1
+#endif
+#endif
+
 namespace network_test {
 namespace {
 
+#ifdef PERGOLT_SANITIZED
+const char kStrace[] = "";
+#else
 const char kStrace[] = "/usr/bin/strace";
+#endif
 
 class WriteRunTest : public NetworkTest {
  protected:
@@ -192,7 +206,7 @@ TEST_F(WriteRunTest, ALoadFileReplacedWhileTheRunWaitsIsNeverCalledNoImage) {
 
 // A signal while a build has several images in flight removes them all.
 TEST_F(WriteRunTest, NoScratchFileOfABuildOutlivesASignal) {
-  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace";
+  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace, or a sanitized build";
   Write("m.img", ExampleImage());
   Write("base.cfg", "TxDelay = 40\n");
   Write("s1.cfg", "DigipeaterCallsign = N1A\n");
@@ -214,7 +228,7 @@ TEST_F(WriteRunTest, NoScratchFileOfABuildOutlivesASignal) {
 
 // A copy that the system will not remove is named, and the status says so.
 TEST_F(WriteRunTest, AScratchFileThatCannotBeRemovedIsNamed) {
-  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace";
+  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace, or a sanitized build";
   Write("a.img", ExampleImage());
   auto r = Traced({"-e", "trace=unlink", "-e", "inject=unlink:error=EIO"},
                   {"set", "--backup", "a.img", "TxDelay=99"});
