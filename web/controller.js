@@ -67,8 +67,15 @@ class Controller {
   // shows while the user types.
   fieldEdited(key, text, typed = true) {
     if (!this.image) return;
+    // Leaving a field says "change" for what "input" brought already: asked
+    // again, the core's answer would be drawn anew under the pointer, and a
+    // link clicked then would be gone before its click.
+    const bytes = Bytes.fromTyped(text);
+    if (this.lastSet && this.lastSet.key === key && this.lastSet.bytes === bytes &&
+        this.lastSet.config === this.config) return;
     this.later = null;
-    const done = Core.setKey(this.config, key, Bytes.fromTyped(text), this.reveal);
+    const done = Core.setKey(this.config, key, bytes, this.reveal);
+    this.lastSet = { key, bytes, config: done.config };
     this.edited(done.config, key);
     this.view.pane.set(done.config, done.state.masks, true);
     this.update(done.state, typed ? key : undefined);
@@ -77,7 +84,7 @@ class Controller {
   // Typing into a large text asks the core once the keys pause, so that
   // each key stays quick; saving asks at once.
   paneEdited(bytes) {
-    this.view.showMessage($("config-status"), "", "note");
+    this.view.configStatus("", "note");
     this.edited(bytes, "pane");
     clearTimeout(this.later);
     if (this.view.pane.large()) this.later = setTimeout(() => this.settle(), 300);
@@ -92,7 +99,7 @@ class Controller {
   }
 
   refused(length) {
-    this.view.showMessage($("config-status"), this.tooLarge(length), "error");
+    this.view.configStatus(this.tooLarge(length), "error");
   }
 
   allFindings() {
@@ -105,9 +112,14 @@ class Controller {
       `${this.table.max_config_bytes} bytes, so it was not taken.`;
   }
 
+  // The key's lines as they were opened: an added one taken out, one
+  // edited in place as it was.
   revertField(key) {
-    if (this.image) this.fieldEdited(key, this.image.values[key].value, false);
+    const done = Core.revertKey(this.config, key, this.reveal);
+    this.edited(done.config, null);
     this.lastEdit = null;
+    this.view.pane.set(done.config, done.state.masks, true);
+    this.update(done.state);
     this.view.focusField(key);
   }
 
@@ -164,12 +176,13 @@ class Controller {
 
   async openConfig(file) {
     if (file.size > this.table.max_config_bytes) {
-      this.view.showMessage($("config-status"), this.tooLarge(file.size), "error");
+      this.view.configStatus(this.tooLarge(file.size), "error");
       return;
     }
     const bytes = Bytes.fromArray(new Uint8Array(await file.arrayBuffer()));
-    this.view.showMessage($("config-status"), `${file.name}: ${bytes.length} bytes`, "note");
+    this.view.configStatus(`${file.name}: ${bytes.length} bytes`, "note");
     this.baseline = bytes;
+    Core.opened(bytes);
     this.saved = bytes;
     this.restore(bytes, true);
   }
@@ -199,7 +212,7 @@ class Controller {
 
   saveImage() {
     this.settle();
-    if (this.errors && !window.confirm(
+    if (this.errors && !this.view.confirm(
       `${this.errors === 1 ? "1 field stores" : `${this.errors} fields store`} something else than ` +
       "it shows (see the list above the fields). Save the image all the same?")) {
       return;
@@ -238,7 +251,7 @@ class Controller {
       return;
     }
     this.view.download(exported.text, done.names.export);
-    setText($("export-report"), exported.message);
+    this.view.exportReport(exported.message);
     this.view.setSaving(true, `Saved ${done.names.export}` +
       (exported.exact ? "." : ": some fields will not come back exactly (below).") +
       (exported.secrets.length ? ` It holds ${exported.secrets.join(", ")} in clear text: keep ` +

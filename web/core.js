@@ -103,6 +103,19 @@ const Core = (() => {
       return { config: read(folder + "config.cfg"), state };
     },
 
+    // `config` is the configuration as opened: Revert gives its lines back.
+    opened(config) {
+      write("opened.cfg", config);
+      call("pergolt_web_opened");
+    },
+
+    // `config` with the lines of `key` as they were opened, and its state.
+    revertKey(config, key, reveal) {
+      write("config.cfg", config);
+      const state = reply(call("pergolt_web_revert_key", ["string", "number"], [key, reveal ? 1 : 0]));
+      return { config: read(folder + "config.cfg"), state };
+    },
+
     // pergolt's run on a copy of the opened image, called `name`: its bytes
     // (null when pergolt wrote nothing) and what pergolt said.
     apply(config, name) {

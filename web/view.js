@@ -80,7 +80,7 @@ class View {
     }
     const revert = element("button", {
       type: "button", class: "secondary", id: `${id}-revert`, disabled: "",
-      "aria-label": `Revert ${field.label} to the image's value`,
+      "aria-label": `Revert ${field.label}: its lines as the configuration had them when opened`,
     }, "Revert");
     revert.addEventListener("click", () => this.actions.revertField(field.key));
     entry.append(revert);
@@ -102,22 +102,21 @@ class View {
     return row;
   }
 
-  // A path as a list of its callsigns, each in a box of its own.
+  // A path as a list of its callsigns, each in a box of its own. The boxes
+  // are the view's: an empty one is a place to type in and no part of the
+  // value, which is the others' texts joined.
   buildEntries(parts) {
     const { field } = parts;
     const holder = element("div", { class: "entries" });
     const list = element("ol", { id: `field-${field.key}-entries`, "aria-label": `${field.label}: callsigns` });
     const add = element("button", { type: "button", class: "secondary", tabindex: "-1", disabled: "" },
       `Add a callsign to ${field.label}`);
-    add.addEventListener("click", () => {
-      const texts = this.entryTexts(parts);
-      texts.push("");
-      this.entriesEdited(parts, texts, texts.length - 1);
-    });
+    add.addEventListener("click", () => this.insertEntry(parts, parts.entries.texts.length));
     const keys = element("p", { class: "hint", id: `field-${field.key}-entries-keys` },
-      "Down arrow from the path goes to its callsigns; Alt with an arrow moves one, Enter adds one, Backspace in an empty one removes it.");
+      "Down arrow from the path goes to its callsigns; Alt with an arrow moves one, Enter adds one, " +
+      "Backspace in an empty one removes it, a comma starts the next.");
     holder.append(list, add, keys);
-    parts.entries = { list, add, boxes: [] };
+    parts.entries = { list, add, boxes: [], texts: [] };
     parts.input.addEventListener("keydown", (e) => {
       if (e.key !== "ArrowDown" || e.altKey) return;
       e.preventDefault();
@@ -127,27 +126,56 @@ class View {
     return holder;
   }
 
-  entryTexts(parts) {
-    return parts.entries.boxes.map((b) => b.input.value);
-  }
-
-  entriesEdited(parts, texts, focus) {
-    const value = texts.join(this.table.separator);
-    parts.input.value = value;
-    this.actions.fieldEdited(parts.field.key, value);
+  // The boxes' texts changed: the value follows, and the box `focus` (if
+  // any) takes the caret at `caret`, its end unless given.
+  entriesChanged(parts, focus, caret) {
+    const texts = parts.entries.texts;
+    this.drawEntries(parts);
+    const value = texts.filter((t) => t !== "").join(this.table.separator);
+    if (value !== parts.input.value) {
+      parts.input.value = value;
+      this.actions.fieldEdited(parts.field.key, value);
+    }
+    this.updateEntryButtons(parts);
     if (focus === undefined) return;
     const box = parts.entries.boxes[focus];
-    (box ? box.input : parts.input).focus();
+    if (!box) { parts.input.focus(); return; }
+    box.input.focus();
+    const at = caret === undefined ? box.input.value.length : caret;
+    box.input.setSelectionRange(at, at);
   }
 
-  // The list is one stop of the tab key: the arrow keys go from the path's
-  // box into its callsigns and between them, with Alt they move one, Enter
-  // adds one after, Backspace in an empty one removes it.
-  renderEntries(parts, entries, enabled) {
-    const { list, add, boxes } = parts.entries;
+  insertEntry(parts, at) {
+    if (parts.entries.texts.length >= parts.field.entries) return;
+    parts.entries.texts.splice(at, 0, "");
+    this.entriesChanged(parts, at);
+  }
+
+  // A box typed or pasted in: a separator in it starts the next box, so
+  // that two callsigns never run into one.
+  entryTyped(parts, n) {
+    const { texts, boxes } = parts.entries;
+    const input = boxes[n].input;
+    const pieces = input.value.split(this.table.separator);
+    texts.splice(n, 1, ...pieces);
+    if (pieces.length === 1) {
+      this.typingEntry = input;
+      this.entriesChanged(parts);
+      this.typingEntry = null;
+      return;
+    }
+    // The caret stays before what followed it.
+    const after = input.value.length - input.selectionEnd;
+    this.entriesChanged(parts, n + pieces.length - 1, Math.max(0, pieces[pieces.length - 1].length - after));
+  }
+
+  // Makes as many boxes as there are texts and shows each text, but in the
+  // box being typed in.
+  drawEntries(parts) {
+    const { list, boxes, texts } = parts.entries;
     const label = parts.field.label;
-    while (boxes.length > entries.length) boxes.pop().item.remove();
-    while (boxes.length < entries.length) {
+    while (boxes.length > texts.length) boxes.pop().item.remove();
+    while (boxes.length < texts.length) {
       const n = boxes.length;
       const item = element("li");
       const input = element("input", {
@@ -155,11 +183,7 @@ class View {
         id: `field-${parts.field.key}-entry-${n + 1}`, "aria-label": `${label}, callsign ${n + 1}`,
         "aria-describedby": `field-${parts.field.key}-entries-keys`,
       });
-      input.addEventListener("input", () => {
-        this.typingEntry = input;
-        this.entriesEdited(parts, this.entryTexts(parts));
-        this.typingEntry = null;
-      });
+      input.addEventListener("input", () => this.entryTyped(parts, n));
       input.addEventListener("keydown", (e) => this.entryKey(e, parts, n));
       const stored = element("span", { class: "stored" });
       const button = (text, name, move) => {
@@ -176,26 +200,50 @@ class View {
       list.append(item);
       boxes.push({ item, input, stored, up, down, remove });
     }
-    entries.forEach((e, n) => {
-      const box = boxes[n];
-      if (this.typingEntry !== box.input) box.input.value = e.text;
-      setText(box.stored, e.exact ? "" : `pergolt stores ${e.stored}`);
-      box.input.setAttribute("aria-invalid", String(!e.exact));
+    texts.forEach((text, n) => {
+      if (this.typingEntry !== boxes[n].input && boxes[n].input.value !== text) boxes[n].input.value = text;
+    });
+  }
+
+  updateEntryButtons(parts) {
+    const { add, boxes } = parts.entries;
+    const enabled = !parts.input.disabled;
+    boxes.forEach((box, n) => {
       box.input.disabled = !enabled;
       box.up.disabled = !enabled || n === 0;
-      box.down.disabled = !enabled || n === entries.length - 1;
+      box.down.disabled = !enabled || n === boxes.length - 1;
       box.remove.disabled = !enabled;
     });
-    add.disabled = !enabled || entries.length >= parts.field.entries;
+    add.disabled = !enabled || boxes.length >= parts.field.entries;
+  }
+
+  // The core's entries of the value: the boxes stay while their texts are
+  // the value (an empty box among them), else they are made anew from it.
+  // Each box that is part of the value says what pergolt stores for it.
+  renderEntries(parts, entries, enabled) {
+    const e = parts.entries;
+    const filled = e.texts.filter((t) => t !== "");
+    const same = filled.length === entries.length && filled.every((t, n) => t === entries[n].raw);
+    if (!same) e.texts = entries.map((entry) => entry.raw);
+    this.drawEntries(parts);
+    let next = 0;
+    e.texts.forEach((text, n) => {
+      const box = e.boxes[n];
+      const entry = text === "" ? null : entries[next++];
+      setText(box.stored, entry && !entry.exact ? `pergolt stores ${entry.stored}` : "");
+      box.input.setAttribute("aria-invalid", String(entry !== null && !entry.exact));
+    });
+    parts.input.disabled = !enabled;
+    this.updateEntryButtons(parts);
   }
 
   // `move` -1 or 1 swaps the entry with a neighbour, 0 removes it.
   moveEntry(parts, n, move) {
-    const texts = this.entryTexts(parts);
+    const texts = parts.entries.texts;
     if (move === 0) texts.splice(n, 1);
     else if (n + move >= 0 && n + move < texts.length) [texts[n], texts[n + move]] = [texts[n + move], texts[n]];
     else return;
-    this.entriesEdited(parts, texts, move === 0 ? n - 1 : n + move);
+    this.entriesChanged(parts, move === 0 ? Math.min(n, texts.length - 1) : n + move);
   }
 
   entryKey(event, parts, n) {
@@ -206,12 +254,11 @@ class View {
       this.moveEntry(parts, n, event.key === "ArrowUp" ? -1 : 1);
     } else if (event.key === "ArrowUp" || event.key === "ArrowDown") {
       target = go(n + (event.key === "ArrowUp" ? -1 : 1));
-    } else if (event.key === "Enter" && boxes.length < parts.field.entries) {
-      const texts = this.entryTexts(parts);
-      texts.splice(n + 1, 0, "");
-      this.entriesEdited(parts, texts, n + 1);
+    } else if (event.key === "Enter") {
+      this.insertEntry(parts, n + 1);
     } else if (event.key === "Backspace" && event.target.value === "") {
-      this.moveEntry(parts, n, 0);
+      parts.entries.texts.splice(n, 1);
+      this.entriesChanged(parts, n - 1);
     } else {
       return;
     }
@@ -295,6 +342,26 @@ class View {
       if (any && words.length) details.open = true;
     }
     setText($("search-status"), words.length ? `${shown} of ${this.rows.size} fields` : "");
+  }
+
+  configStatus(text, kind) {
+    this.showMessage($("config-status"), text, kind);
+  }
+
+  exportReport(text) {
+    setText($("export-report"), text);
+  }
+
+  confirm(question) {
+    return window.confirm(question);
+  }
+
+  // A list drawn anew only when what it says changed, so that a link in it
+  // stays the element that the pointer went down on.
+  replaceList(list, items) {
+    const same = items.length === list.children.length &&
+      items.every((item, n) => item.outerHTML === list.children[n].outerHTML);
+    if (!same) list.replaceChildren(...items);
   }
 
   // A live region is told only of what changed, not at every keystroke.
@@ -382,7 +449,7 @@ class View {
       }
       const typed = Bytes.fromTyped(parts.input.value);
       setText(parts.current, `in the image: ${this.shown(parts.field, held.shown)}`);
-      parts.revert.disabled = !said.changed;
+      parts.revert.disabled = !said.reverts;
       parts.row.classList.toggle("changed", said.changed);
       if (parts.field.bytes !== undefined) {
         setText(parts.count, `${typed.length} of ${parts.field.bytes} bytes`);
@@ -436,8 +503,7 @@ class View {
   }
 
   renderErrors(errors) {
-    const list = $("error-list");
-    list.replaceChildren(...errors.map(([parts, problem]) => {
+    this.replaceList($("error-list"), errors.map(([parts, problem]) => {
       const item = element("li");
       const link = element("button", { type: "button", class: "link" }, parts.field.label);
       link.addEventListener("click", () => this.focusField(parts.field.key));
@@ -481,7 +547,7 @@ class View {
       item.append(`${count - findings.length} more findings. `, more);
       items.push(item);
     }
-    list.replaceChildren(...items);
+    this.replaceList(list, items);
   }
 
   renderPreview(state, image) {

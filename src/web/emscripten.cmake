@@ -12,6 +12,8 @@ target_link_libraries(pergolt_core PRIVATE web_api pergolt_warnings)
 target_link_options(pergolt_core PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=PergoltCore -sSINGLE_FILE=1 -sENVIRONMENT=web
   -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1 -sFILESYSTEM=1
+  # Optimised for size at the link: the page carries the module whole.
+  -Oz
   # The calls are those that web_api.h marks to be kept; main starts the module.
   "-sEXPORTED_FUNCTIONS=['_main']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")

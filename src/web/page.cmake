@@ -36,7 +36,8 @@ ExternalProject_Add(pergolt_wasm
   BINARY_DIR ${wasm_dir}
   CONFIGURE_COMMAND ${emscripten_env} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${wasm_dir}
     -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${PERGOLT_EMSCRIPTEN_TOOLCHAIN}
-    -DCMAKE_BUILD_TYPE=Release -DPERGOLT_BUILD_TESTS=OFF -DPERGOLT_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG"
+    -DPERGOLT_BUILD_TESTS=OFF -DPERGOLT_BENCH=OFF
     -DPERGOLT_WERROR=${PERGOLT_WERROR}
   BUILD_COMMAND ${emscripten_build}
   INSTALL_COMMAND ""
@@ -106,5 +107,7 @@ add_test(NAME page_browser_test
          COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/page_test.py)
 add_test(NAME page_form_test
          COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/form_test.py)
-set_tests_properties(page_browser_test page_form_test PROPERTIES ENVIRONMENT
+add_test(NAME page_editor_test
+         COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/editor_test.py)
+set_tests_properties(page_browser_test page_form_test page_editor_test PROPERTIES ENVIRONMENT
   "PERGOLT_PAGE=${wasm_dir}/pergolt.html;PERGOLT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PERGOLT_EXAMPLES=${PROJECT_SOURCE_DIR}/examples")

@@ -188,7 +188,7 @@ bool Printable(const std::string& bytes) {
 }
 
 // A path's entries as the codec divides the value, each with what pergolt
-// stores for it.
+// stores for it; "raw" is the entry as written, its blanks kept.
 std::string EntriesJson(const std::string& value, const image::Field& f,
                         const image::ConfigBlock& after) {
   callsign::PathList list;
@@ -206,7 +206,7 @@ std::string EntriesJson(const std::string& value, const image::Field& f,
                             [](char a, char b) { return ascii::EqualIgnoringCase(a, b); });
     json += std::string(i == 0 ? "" : ", ") + "{\"text\": " + JsonString(text) +
             ", \"stored\": " + JsonString(stored) + ", \"exact\": " + (exact ? "true" : "false") +
-            "}";
+            ", \"raw\": " + JsonString(std::string(field.begin, field.end)) + "}";
   }
   return json + "]";
 }
@@ -223,6 +223,7 @@ struct KeyState {
   bool masked;
   bool differs;
   bool changed;
+  bool reverts;  // its lines are not those of the text as it was opened
 };
 
 std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
@@ -237,7 +238,8 @@ std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
       ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, s.masked)) +
       ", \"differs\": " + (s.differs ? "true" : "false") +
       ", \"changed\": " + (s.changed ? "true" : "false") +
-      ", \"printable\": " + (Printable(stored) ? "true" : "false");
+      ", \"printable\": " + (Printable(stored) ? "true" : "false") +
+      ", \"reverts\": " + (s.reverts ? "true" : "false");
   if (f.kind == image::FieldKind::kPath) {
     json += ", \"entries\": " + EntriesJson(has_value ? s.k.value : stored, f, after);
   }
@@ -270,7 +272,7 @@ std::string MasksJson(const std::string& config, bool reveal_secrets) {
 }  // namespace
 
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, bool reveal_secrets) {
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets) {
   Findings findings;
   pergolt_tool::CheckConfiguration(config, reveal_secrets, findings);
   Merged merged;
@@ -280,12 +282,17 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
   if (stopped) after = image;
   bool equal_names = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
 
+  const KeyLines lines = LinesOfKeys(config);
   std::size_t changes = 0;
   std::string keys;
   for (const image::Field& f : image::kFields) {
     const Merged::Key& seen = merged.keys[image::IndexOf(f)];
-    KeyState key{f, seen.seen ? seen : LookedUpAlone(config, f), f.secret && !reveal_secrets, false,
-                 !stopped && seen.changed};
+    KeyState key{f,
+                 seen.seen ? seen : LookedUpAlone(config, f),
+                 f.secret && !reveal_secrets,
+                 false,
+                 !stopped && seen.changed,
+                 lines[image::IndexOf(f)] != opened[image::IndexOf(f)]};
     // The alias equal to the callsign is a warning of its own: the alias is
     // stored as its line says.
     std::size_t expected = &f == &image::kFields[image::kAliasField] && equal_names ? 1 : 0;

@@ -12,6 +12,7 @@
 
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "web/key_lines.h"
 
 namespace web {
 
@@ -38,9 +39,10 @@ inline constexpr std::size_t kShownFindings = 500;
 // records, the first kShownFindings of them as check --json has them, and
 // the worst severity of each line that has any), "preview", "keys" (for each field its deciding
 // line, the value that line gives, what pergolt stores, and whether that
-// differs from what the line says) and "masks".
+// differs from what the line says, and whether its lines are no longer those
+// of `opened`, the key lines of the text as it was opened) and "masks".
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, bool reveal_secrets);
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets);
 
 }  // namespace web
 

@@ -18,6 +18,7 @@
 #include "pergolt_tool/key_list.h"
 #include "pergolt_tool/render.h"
 #include "platform/read_whole.h"
+#include "web/key_lines.h"
 #include "web/page_state.h"
 
 namespace {
@@ -30,6 +31,9 @@ std::string folder = ".";
 std::string At(const char* name) { return folder + "/" + name; }
 // The opened image, in the folder's "image" folder, where the calls work.
 std::string image_name;
+// The key lines of the configuration as it was opened, which Revert gives
+// back; none until the page names one.
+web::KeyLines opened_lines;
 
 // Points standard output and error at the folder's files for the length of
 // one call, so that the page reads every byte a command wrote.
@@ -148,7 +152,7 @@ int WriteState(const std::string& config, bool reveal) {
     pergolt_tool::ReadImage(image_name, image);
   }
   Capture capture;
-  std::fputs(web::StateJson(config, image, preview, reveal).c_str(), stdout);
+  std::fputs(web::StateJson(config, image, preview, opened_lines, reveal).c_str(), stdout);
   return 0;
 }
 
@@ -211,8 +215,20 @@ int pergolt_web_check(int reveal) {
   return Run(pergolt_tool::RunCheck, {At("config.cfg")}, kJson | (reveal != 0 ? kReveal : kNone));
 }
 
-int pergolt_web_set_key(const char* key, int reveal) {
-  std::string config, value;
+int pergolt_web_opened() {
+  std::string opened;
+  ReadWhole(At("opened.cfg"), opened);
+  opened_lines = web::LinesOfKeys(opened);
+  return 0;
+}
+
+namespace {
+
+// Edits "config.cfg" by `edit` of its text and the field of `key`, then
+// answers with the state.
+int EditKey(const char* key, int reveal,
+            std::string (*edit)(const std::string& config, const image::Field& f)) {
+  std::string config;
   {
     Capture capture;
     const image::Field* field = image::FindField(key);
@@ -221,14 +237,31 @@ int pergolt_web_set_key(const char* key, int reveal) {
       return kUsageError;
     }
     if (!ReadConfig(config)) return pergolt_tool::kNoInput;
-    ReadWhole(At("value"), value);
-    config = web::WithKey(config, *field, value);
+    config = edit(config, *field);
     if (!WriteWhole(At("config.cfg"), config)) {
       pergolt_tool::Error("cannot write the configuration");
       return pergolt_tool::kCannotCreate;
     }
   }
   return WriteState(config, reveal != 0);
+}
+
+}  // namespace
+
+int pergolt_web_set_key(const char* key, int reveal) {
+  return EditKey(key, reveal, [](const std::string& config, const image::Field& f) {
+    std::string value;
+    ReadWhole(At("value"), value);
+    return web::WithKey(config, f, value);
+  });
+}
+
+int pergolt_web_revert_key(const char* key, int reveal) {
+  return EditKey(key, reveal, [](const std::string& config, const image::Field& f) {
+    std::string opened;
+    ReadWhole(At("opened.cfg"), opened);
+    return web::WithLinesOf(config, opened, f);
+  });
 }
 
 int pergolt_web_apply(const char* name) {

@@ -39,6 +39,15 @@ PERGOLT_WEB_CALL int pergolt_web_check(int reveal);
 // it. Status 64 for an unknown key.
 PERGOLT_WEB_CALL int pergolt_web_set_key(const char* key, int reveal);
 
+// Takes "opened.cfg" for the configuration as it was opened, whose lines of
+// a key pergolt_web_revert_key gives back; the state says of each key
+// whether its lines differ from those.
+PERGOLT_WEB_CALL int pergolt_web_opened();
+
+// Gives `key`'s lines in "config.cfg" back as "opened.cfg" has them (see
+// WithLinesOf in key_lines.h); then the state. Status 64 for an unknown key.
+PERGOLT_WEB_CALL int pergolt_web_revert_key(const char* key, int reveal);
+
 // Copies the image to `name` and runs 'apply NAME config.cfg' on the copy:
 // pergolt's own steps on the bytes that were opened. {"saved": true} when
 // pergolt wrote the copy. A name that is not a plain file name, or the

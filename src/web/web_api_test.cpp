@@ -174,11 +174,32 @@ TEST_F(WebApiTest, EachKeySaysItsLineAndWhetherPergoltStoresWhatTheLineSays) {
         << differs;
   }
   std::string path = KeyState(State("NorthPath = ab2cd-1, WIDE2-16,X\n"), "NorthPath");
-  EXPECT_NE(path.find("\"entries\": [{\"text\": \"ab2cd-1\", \"stored\": \"AB2CD-1\", \"exact\": "
-                      "true}, {\"text\": \"WIDE2-16\", \"stored\": \"WIDE2-1\", \"exact\": false}, "
-                      "{\"text\": \"X\", \"stored\": \"X\", \"exact\": true}]"),
-            std::string::npos)
+  EXPECT_NE(
+      path.find("\"entries\": [{\"text\": \"ab2cd-1\", \"stored\": \"AB2CD-1\", \"exact\": "
+                "true, \"raw\": \"ab2cd-1\"}, {\"text\": \"WIDE2-16\", \"stored\": \"WIDE2-1\", "
+                "\"exact\": false, \"raw\": \" WIDE2-16\"}, {\"text\": \"X\", \"stored\": \"X\", "
+                "\"exact\": true, \"raw\": \"X\"}]"),
+      std::string::npos)
       << path;
+}
+
+TEST_F(WebApiTest, RevertGivesBackTheKeysLinesAsOpenedAndSaysWhereTheyDiffer) {
+  WriteFile(dir_.File("opened.cfg"), "Retry = 2\nTxDelay = 5\n");
+  ASSERT_EQ(pergolt_web_opened(), 0);
+  std::string opened = State("Retry = 2\nTxDelay = 5\n");
+  EXPECT_NE(KeyState(opened, "TxDelay").find("\"reverts\": false"), std::string::npos) << opened;
+  Config("Retry = 3\nTxDelay = 7\nInfoText = " + std::string(90, 'x') + "\n");
+  ASSERT_EQ(pergolt_web_revert_key("TxDelay", 0), 0) << Err();
+  EXPECT_EQ(ReadFile(dir_.File("config.cfg")),
+            "Retry = 3\nTxDelay = 5\nInfoText = " + std::string(90, 'x') + "\n");
+  std::string state = Out();
+  EXPECT_NE(KeyState(state, "TxDelay").find("\"reverts\": false"), std::string::npos) << state;
+  // A text too long keeps the image's: its line differs all the same.
+  EXPECT_NE(KeyState(state, "InfoText").find("\"changed\": false"), std::string::npos) << state;
+  EXPECT_NE(KeyState(state, "InfoText").find("\"reverts\": true"), std::string::npos) << state;
+  ASSERT_EQ(pergolt_web_revert_key("InfoText", 0), 0) << Err();
+  EXPECT_EQ(ReadFile(dir_.File("config.cfg")), "Retry = 3\nTxDelay = 5\n");
+  EXPECT_EQ(pergolt_web_revert_key("NoSuchKey", 0), 64);
 }
 
 TEST_F(WebApiTest, ThePreviewIsDiffsAndMasksThePasswordUnlessRevealed) {
