@@ -56,11 +56,11 @@ int OpenCurrent(const std::string& name, std::string& target, image::ImageFile& 
 bool TakenAsLoadFile(const std::string& name) {
   // Only a regular file is read to look: a FIFO would wait for its writer.
   if (platform::KindOf(name.c_str()) != platform::EntryKind::kRegular) return false;
-  // Nor one beyond the limit, which the check refuses before reading.
+  // Nor one larger than any load file: that is binary.
   std::error_code error;
-  if (std::filesystem::file_size(name, error) > kMaxImageBytes || error) return false;
+  if (std::filesystem::file_size(name, error) > kMaxLoadFileBytes || error) return false;
   std::string text;
-  if (!platform::ReadWhole(name.c_str(), kMaxImageBytes, text).ok()) return false;
+  if (!platform::ReadWhole(name.c_str(), kMaxLoadFileBytes, text).ok()) return false;
   loadfile::LoadFile file;
   loadfile::Detection detection = loadfile::Detect(text, file);
   if (detection.format != loadfile::Format::kBinary) return true;

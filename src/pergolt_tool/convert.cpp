@@ -111,7 +111,8 @@ int RunConvert(const Args& args) {
   const Address start = input.base;
   std::vector<loadfile::Segment> segments;
   if (from_binary) {
-    segments.push_back({start, input.text});
+    // Moved, not copied: the image's bytes are held once.
+    segments.push_back({start, std::move(input.text)});
   } else {
     segments = loadfile::SegmentsOf(input.file);
   }
@@ -141,11 +142,14 @@ int RunConvert(const Args& args) {
       Error(SegmentsSpan(in, segments, start) + MoreThanLargestChip());
       return kNotConverted;
     }
-    std::string whole(end - start, '\0');
-    ImageBytes(input, 0, whole.size(), o.fill, reinterpret_cast<std::uint8_t*>(whole.data()));
-    if (from_binary && o.size_given) {
-      std::fill(whole.begin() + static_cast<std::ptrdiff_t>(input.text.size()), whole.end(),
-                static_cast<char>(o.fill));
+    std::string whole;
+    if (from_binary) {
+      // The binary's bytes, then --fill up to --size.
+      whole = std::move(segments.front().bytes);
+      whole.resize(end - start, static_cast<char>(o.fill));
+    } else {
+      whole.assign(end - start, '\0');
+      ImageBytes(input, 0, whole.size(), o.fill, reinterpret_cast<std::uint8_t*>(whole.data()));
     }
     if (layout.mirror) whole = chip::ChipBytes(whole.substr(0, data_end - start), layout);
     segments = {{start, std::move(whole)}};

@@ -103,13 +103,19 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     return false;
   }
   if (length != nullptr) *length = file.size();
-  // What the file is comes from all of its content.
+  // What the file is comes from all of its content; a file larger than any
+  // load file is binary, and only its block is read unless every byte is
+  // wanted.
   LoadedImage loaded;
+  const bool unread = file.size() > static_cast<std::int64_t>(kMaxLoadFileBytes) &&
+                      bytes == nullptr && loaded_out == nullptr;
   std::string text;
-  if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
-      !read.ok()) {
-    Error(read.error() == EFBIG ? TooLarge(name) : WithReason("cannot read image " + name, read));
-    return false;
+  if (!unread) {
+    if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
+        !read.ok()) {
+      Error(read.error() == EFBIG ? TooLarge(name) : WithReason("cannot read image " + name, read));
+      return false;
+    }
   }
   if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return false;
   if (facts != nullptr) *facts = {loaded.format, loaded.base};
@@ -137,8 +143,12 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     Error("cannot read image " + name);
     return false;
   }
-  if (bytes != nullptr) *bytes = loaded.text;
-  if (loaded_out != nullptr) *loaded_out = std::move(loaded);
+  if (loaded_out != nullptr) {
+    if (bytes != nullptr) *bytes = loaded.text;
+    *loaded_out = std::move(loaded);
+  } else if (bytes != nullptr) {
+    *bytes = std::move(loaded.text);
+  }
   return true;
 }
 

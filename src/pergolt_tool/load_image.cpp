@@ -82,7 +82,8 @@ bool ParseBase(const std::string& text, bool& given, loadfile::Address& base) {
 bool SortImage(const std::string& name, std::string text, bool base_given, loadfile::Address base,
                LoadedImage& image) {
   image = LoadedImage();
-  loadfile::Detection detection = loadfile::Detect(text, image.file);
+  loadfile::Detection detection;
+  if (text.size() <= kMaxLoadFileBytes) detection = loadfile::Detect(text, image.file);
   image.format = detection.format;
   image.text = std::move(text);
   if (image.format == loadfile::Format::kBinary) {
@@ -113,7 +114,7 @@ bool SortImage(const std::string& name, std::string text, bool base_given, loadf
 bool IsLoadFileImage(const std::string& name) {
   std::string text;
   if (platform::KindOf(name.c_str()) != platform::EntryKind::kRegular ||
-      !platform::ReadWhole(name.c_str(), kMaxImageBytes, text).ok()) {
+      !platform::ReadWhole(name.c_str(), kMaxLoadFileBytes, text).ok()) {
     return false;
   }
   LoadedImage image;

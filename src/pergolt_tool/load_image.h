@@ -18,6 +18,11 @@ namespace pergolt_tool {
 // Images are small; anything near this is no firmware image.
 inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
 
+// The load file of the largest EPROM is a few MiB of text: a larger file is
+// a binary image, read a block at a time and never whole unless every byte
+// is wanted.
+inline constexpr std::size_t kMaxLoadFileBytes = std::size_t{64} << 20;
+
 // The largest EPROM there is to burn an image into: no image whose bytes
 // are made whole from a load file is larger.
 inline constexpr const chip::Chip& kLargestChip = chip::kChips[std::size(chip::kChips) - 1];
