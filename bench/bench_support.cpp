@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <system_error>
@@ -27,7 +28,8 @@ QuietRunner::QuietRunner() {
 
 QuietRunner::~QuietRunner() { posix_spawn_file_actions_destroy(&actions_); }
 
-Ran QuietRunner::Run(const std::vector<std::string>& argv, const std::filesystem::path& dir) const {
+Ran QuietRunner::Run(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                     long* peak_kib) const {
   std::vector<char*> pointers;
   for (const auto& a : argv) pointers.push_back(const_cast<char*>(a.c_str()));
   pointers.push_back(nullptr);
@@ -42,7 +44,9 @@ Ran QuietRunner::Run(const std::vector<std::string>& argv, const std::filesystem
   if (!dir.empty()) std::filesystem::current_path(here, error);
   if (started != 0) return Ran::kNotStarted;
   int status;
-  waitpid(pid, &status, 0);
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  if (peak_kib != nullptr) *peak_kib = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ran::kExitedZero : Ran::kFailed;
 }
 

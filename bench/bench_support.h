@@ -28,8 +28,10 @@ class QuietRunner {
   QuietRunner& operator=(const QuietRunner&) = delete;
 
   // Runs `argv[0]` with the rest as its arguments, in the folder `dir`
-  // unless that is empty.
-  Ran Run(const std::vector<std::string>& argv, const std::filesystem::path& dir = {}) const;
+  // unless that is empty; `peak_kib`, when given, receives the most memory
+  // the program held at once (its resident set, in KiB).
+  Ran Run(const std::vector<std::string>& argv, const std::filesystem::path& dir = {},
+          long* peak_kib = nullptr) const;
 
  private:
   posix_spawn_file_actions_t actions_;
