@@ -25,6 +25,50 @@ const char* Describe(Status status) {
   return std::strerror(status.error());
 }
 
+Status OpenForReading(const char* name, int& fd) {
+  fd = kNoFile;
+  if (Faulted(Op::kOpenRead)) return Status(EIO);
+  return sys::OpenForReading(name, fd);
+}
+
+Status OpenAnyForReading(const char* name, int& fd) {
+  fd = kNoFile;
+  if (Faulted(Op::kOpenRead)) return Status(EIO);
+  return sys::OpenAnyForReading(name, fd);
+}
+
+Status OpenForUpdate(const char* name, int& fd) {
+  fd = kNoFile;
+  if (Faulted(Op::kOpenUpdate)) return Status(EIO);
+  return sys::OpenForUpdate(name, fd);
+}
+
+Status SeekTo(int fd, std::uint64_t offset) {
+  if (Faulted(Op::kSeek)) return Status(EIO);
+  return sys::SeekTo(fd, offset);
+}
+
+Status FileSize(int fd, std::int64_t& size) {
+  size = -1;
+  if (Faulted(Op::kSize)) return Status(EIO);
+  return sys::FileSize(fd, size);
+}
+
+Status Identify(int fd, FileId& id) {
+  if (Faulted(Op::kIdentify)) return Status(EIO);
+  return sys::Identify(fd, id);
+}
+
+Status SetFileSize(int fd, std::uint64_t size) {
+  if (Faulted(Op::kSetSize)) return Status(EIO);
+  return sys::SetFileSize(fd, size);
+}
+
+Status Flush(int fd) {
+  if (Faulted(Op::kFlush)) return Status(EIO);
+  return sys::Flush(fd);
+}
+
 Status ReadFully(int fd, void* data, std::size_t size, std::size_t& got) {
   got = 0;
   if (Faulted(Op::kRead)) return Status(EIO);

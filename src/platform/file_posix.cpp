@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/fault_hook.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -80,41 +79,17 @@ void UseBinaryMode(int) {}
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
-}  // namespace sys
+Status OpenForReading(const char* name, int& fd) { return OpenRegular(name, O_RDONLY, fd); }
 
-bool PathExists(const char* name) {
-  struct stat st;
-  return name != nullptr && stat(name, &st) == 0;
-}
+Status OpenAnyForReading(const char* name, int& fd) { return SysOpen(name, O_RDONLY, fd); }
 
-Status OpenForReading(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenRead)) return Status(EIO);
-  return OpenRegular(name, O_RDONLY, fd);
-}
-
-Status OpenAnyForReading(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenRead)) return Status(EIO);
-  return SysOpen(name, O_RDONLY, fd);
-}
-
-Status OpenForUpdate(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenUpdate)) return Status(EIO);
-  return OpenRegular(name, O_RDWR, fd);
-}
-
-Status RemoveFile(const char* name) { return Result(::unlink(name)); }
+Status OpenForUpdate(const char* name, int& fd) { return OpenRegular(name, O_RDWR, fd); }
 
 Status SeekTo(int fd, std::uint64_t offset) {
-  if (Faulted(Op::kSeek)) return Status(EIO);
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 ? Status() : LastError();
 }
 
 Status FileSize(int fd, std::int64_t& size) {
-  size = -1;
-  if (Faulted(Op::kSize)) return Status(EIO);
   struct stat st;
   if (fstat(fd, &st) != 0) return LastError();
   size = static_cast<std::int64_t>(st.st_size);
@@ -122,7 +97,6 @@ Status FileSize(int fd, std::int64_t& size) {
 }
 
 Status Identify(int fd, FileId& id) {
-  if (Faulted(Op::kIdentify)) return Status(EIO);
   struct stat st;
   if (fstat(fd, &st) != 0) return LastError();
   id.device = static_cast<std::uint64_t>(st.st_dev);
@@ -130,15 +104,7 @@ Status Identify(int fd, FileId& id) {
   return Status();
 }
 
-Status LinkCount(int fd, std::uint64_t& links) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return LastError();
-  links = static_cast<std::uint64_t>(st.st_nlink);
-  return Status();
-}
-
 Status SetFileSize(int fd, std::uint64_t size) {
-  if (Faulted(Op::kSetSize)) return Status(EIO);
   int rc;
   do {
     rc = ::ftruncate(fd, static_cast<off_t>(size));
@@ -147,12 +113,27 @@ Status SetFileSize(int fd, std::uint64_t size) {
 }
 
 Status Flush(int fd) {
-  if (Faulted(Op::kFlush)) return Status(EIO);
   if (::fsync(fd) == 0) return Status();
   // Pipes, terminals and some special files cannot be synced; nothing is
   // lost by that.
   if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return Status();
   return LastError();
 }
+
+}  // namespace sys
+
+Status LinkCount(int fd, std::uint64_t& links) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return LastError();
+  links = static_cast<std::uint64_t>(st.st_nlink);
+  return Status();
+}
+
+bool PathExists(const char* name) {
+  struct stat st;
+  return name != nullptr && stat(name, &st) == 0;
+}
+
+Status RemoveFile(const char* name) { return Result(::unlink(name)); }
 
 }  // namespace platform

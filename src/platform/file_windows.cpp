@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/fault_hook.h"
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/wide_name.h"
@@ -82,45 +81,17 @@ void UseBinaryMode(int fd) { _setmode(fd, _O_BINARY); }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
-}  // namespace sys
+Status OpenForReading(const char* name, int& fd) { return OpenRegular(name, _O_RDONLY, fd); }
 
-bool PathExists(const char* name) {
-  if (name == nullptr) return false;
-  sys::WideName wide(name);
-  return wide.get()[0] != L'\0' && GetFileAttributesW(wide.get()) != INVALID_FILE_ATTRIBUTES;
-}
+Status OpenAnyForReading(const char* name, int& fd) { return SysOpen(name, _O_RDONLY, fd); }
 
-Status OpenForReading(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenRead)) return Status(EIO);
-  return OpenRegular(name, _O_RDONLY, fd);
-}
-
-Status OpenAnyForReading(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenRead)) return Status(EIO);
-  return SysOpen(name, _O_RDONLY, fd);
-}
-
-Status OpenForUpdate(const char* name, int& fd) {
-  fd = kNoFile;
-  if (Faulted(Op::kOpenUpdate)) return Status(EIO);
-  return OpenRegular(name, _O_RDWR, fd);
-}
-
-Status RemoveFile(const char* name) {
-  sys::WideName wide(name);
-  return Result(_wunlink(wide.get()));
-}
+Status OpenForUpdate(const char* name, int& fd) { return OpenRegular(name, _O_RDWR, fd); }
 
 Status SeekTo(int fd, std::uint64_t offset) {
-  if (Faulted(Op::kSeek)) return Status(EIO);
   return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0 ? Status() : LastError();
 }
 
 Status FileSize(int fd, std::int64_t& size) {
-  size = -1;
-  if (Faulted(Op::kSize)) return Status(EIO);
   struct _stat64 st;
   if (_fstat64(fd, &st) != 0) return LastError();
   size = static_cast<std::int64_t>(st.st_size);
@@ -130,7 +101,6 @@ Status FileSize(int fd, std::int64_t& size) {
 // The C runtime's stat has no file index; the volume and the index that the
 // system keeps for each file say the same as a device and an inode.
 Status Identify(int fd, FileId& id) {
-  if (Faulted(Op::kIdentify)) return Status(EIO);
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   BY_HANDLE_FILE_INFORMATION info;
   if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
@@ -140,6 +110,15 @@ Status Identify(int fd, FileId& id) {
   id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return Status();
 }
+
+Status SetFileSize(int fd, std::uint64_t size) {
+  int error = _chsize_s(fd, static_cast<__int64>(size));
+  return error == 0 ? Status() : Status(error);
+}
+
+Status Flush(int fd) { return Result(_commit(fd)); }
+
+}  // namespace sys
 
 Status LinkCount(int fd, std::uint64_t& links) {
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -151,15 +130,15 @@ Status LinkCount(int fd, std::uint64_t& links) {
   return Status();
 }
 
-Status SetFileSize(int fd, std::uint64_t size) {
-  if (Faulted(Op::kSetSize)) return Status(EIO);
-  int error = _chsize_s(fd, static_cast<__int64>(size));
-  return error == 0 ? Status() : Status(error);
+bool PathExists(const char* name) {
+  if (name == nullptr) return false;
+  sys::WideName wide(name);
+  return wide.get()[0] != L'\0' && GetFileAttributesW(wide.get()) != INVALID_FILE_ATTRIBUTES;
 }
 
-Status Flush(int fd) {
-  if (Faulted(Op::kFlush)) return Status(EIO);
-  return Result(_commit(fd));
+Status RemoveFile(const char* name) {
+  sys::WideName wide(name);
+  return Result(_wunlink(wide.get()));
 }
 
 }  // namespace platform

@@ -5,7 +5,9 @@
 #define PERGOLT_PLATFORM_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 
+#include "platform/file.h"
 #include "platform/status.h"
 
 namespace platform::sys {
@@ -21,6 +23,17 @@ Status CloseDescriptor(int fd);
 void UseBinaryMode(int fd);
 
 bool IsPathSeparator(char c);
+
+// The file operations of file.h as the system does them, without the test
+// hook, which file.cpp asks first, once for every system.
+Status OpenForReading(const char* name, int& fd);
+Status OpenAnyForReading(const char* name, int& fd);
+Status OpenForUpdate(const char* name, int& fd);
+Status SeekTo(int fd, std::uint64_t offset);
+Status FileSize(int fd, std::int64_t& size);
+Status Identify(int fd, FileId& id);
+Status SetFileSize(int fd, std::uint64_t size);
+Status Flush(int fd);
 
 // Takes the lock at once or answers EWOULDBLOCK when another process holds
 // it; any other failure means that the file offers no locks.
