@@ -92,6 +92,10 @@ if(TARGET network_test)
   set_tests_properties(node_network_test PROPERTIES
     ENVIRONMENT "PERGOLT_BIN_DIR=${node_bin};PERGOLT_NETWORKS=6")
 endif()
+if(TARGET get_set_test)
+  add_test(NAME node_get_set_test COMMAND get_set_test)
+  set_tests_properties(node_get_set_test PROPERTIES ENVIRONMENT PERGOLT_BIN_DIR=${node_bin})
+endif()
 
 # The page in headless Chromium against the native programs.
 find_program(PERGOLT_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
