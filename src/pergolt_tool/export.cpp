@@ -59,11 +59,17 @@ std::string KeyComment(const image::Field& f) {
 
 std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
                        const std::string& image_bytes) {
+  return ExportText(block, image_name, static_cast<std::int64_t>(image_bytes.size()),
+                    sha256::Of(image_bytes.data(), image_bytes.size()));
+}
+
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
+                       std::int64_t image_length, const sha256::Digest& image_sha) {
   // No date: the same image exports to the same bytes, and the digest says
   // which image it was.
   std::string text = "// pergolt-tool " PERGOLT_VERSION " export of " + OnOneLine(image_name) +
-                     ": " + std::to_string(image_bytes.size()) + " bytes, SHA-256 " +
-                     sha256::HexOf(image_bytes) + "\n// pergolt reads it back.\n";
+                     ": " + std::to_string(image_length) + " bytes, SHA-256 " +
+                     sha256::Hex(image_sha) + "\n// pergolt reads it back.\n";
   for (const image::Field& f : image::kFields) {
     std::string line = KeyLine(f, FieldValue(f, block));
     text += "\n" + KeyComment(f) + "\n" + line + "\n";
@@ -113,9 +119,13 @@ std::vector<Inexact> CheckExport(const std::string& text, const image::ConfigBlo
 int RunExport(const Args& args) {
   const std::string& image = args.files[0];
   image::ConfigBlock block;
-  std::string bytes;
-  if (!ReadImage(image, block, nullptr, args.base, nullptr, &bytes)) return kFailed;
-  std::string text = ExportText(block, image, bytes);
+  // The length and digest alone: a large image goes through the hash a
+  // chunk at a time.
+  ImageDigest digest;
+  if (!ReadImage(image, block, nullptr, args.base, nullptr, nullptr, nullptr, &digest)) {
+    return kFailed;
+  }
+  std::string text = ExportText(block, image, digest.length, digest.sha);
   // What is checked is what the file will hold, line ends and all.
   std::string written = WithSystemLineEnds(text);
   auto inexact = CheckExport(written, block);

@@ -7,6 +7,7 @@
 
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "sha256/sha256.h"
 
 namespace pergolt_tool {
 
@@ -23,6 +24,9 @@ std::string KeyComment(const image::Field& f);
 // SHA-256 (of `image_bytes`, the whole image).
 std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
                        const std::string& image_bytes);
+// The same, with the image's length and digest already known.
+std::string ExportText(const image::ConfigBlock& block, const std::string& image_name,
+                       std::int64_t image_length, const sha256::Digest& image_sha);
 
 struct Inexact {
   const image::Field* field;

@@ -35,6 +35,24 @@ bool LoadFromLoadFile(const std::string& name, const LoadedImage& loaded, image:
   return true;
 }
 
+// The length and digest of the whole open file, read a chunk at a time;
+// false when a read fails or the file is not the length it was at the lock.
+bool StreamDigest(const image::ImageFile& file, ImageDigest& digest) {
+  if (!platform::SeekTo(file.fd(), 0).ok()) return false;
+  static char chunk[std::size_t{1} << 16];
+  sha256::Hasher hasher;
+  std::int64_t length = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (!platform::ReadFully(file.fd(), chunk, sizeof chunk, got).ok()) return false;
+    hasher.Update(chunk, got);
+    length += static_cast<std::int64_t>(got);
+    if (got < sizeof chunk) break;
+  }
+  digest = {length, hasher.Finish()};
+  return length == file.size();
+}
+
 }  // namespace
 
 std::string WithReason(const std::string& what, platform::Status status) {
@@ -81,7 +99,7 @@ std::string WhyNoImage(const std::string& name) {
 
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length,
                const std::string& base, ImageFacts* facts, std::string* bytes,
-               LoadedImage* loaded_out) {
+               LoadedImage* loaded_out, ImageDigest* digest) {
   bool base_given = false;
   loadfile::Address base_address = 0;
   if (!ParseBase(base, base_given, base_address)) return false;
@@ -121,15 +139,17 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   if (facts != nullptr) *facts = {loaded.format, loaded.base};
   if (loaded.format != loadfile::Format::kBinary) {
     if (!LoadFromLoadFile(name, loaded, block, length)) return false;
-    if (bytes != nullptr) {
+    if (bytes != nullptr || digest != nullptr) {
       // Its addresses may lie far apart; no EPROM's image is that large.
       if (static_cast<std::uint64_t>(loaded.length) > kLargestChip.bytes) {
         Error(DataSpan(name, loaded.file.lowest, loaded.file.end, loaded.base) +
               MoreThanLargestChip());
         return false;
       }
-      bytes->assign(static_cast<std::size_t>(loaded.length), '\0');
-      ImageBytes(loaded, 0, bytes->size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes->data()));
+      std::string whole(static_cast<std::size_t>(loaded.length), '\0');
+      ImageBytes(loaded, 0, whole.size(), 0xFF, reinterpret_cast<std::uint8_t*>(whole.data()));
+      if (digest != nullptr) *digest = {loaded.length, sha256::Of(whole.data(), whole.size())};
+      if (bytes != nullptr) *bytes = std::move(whole);
     }
     if (loaded_out != nullptr) *loaded_out = std::move(loaded);
     return true;
@@ -139,9 +159,13 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
     return false;
   }
   bool whole = file.size() == static_cast<std::int64_t>(loaded.text.size());
-  if (image::LoadConfigBlock(file, block) != 0 || (bytes != nullptr && !whole)) {
+  if (image::LoadConfigBlock(file, block) != 0 || (bytes != nullptr && !whole) ||
+      (digest != nullptr && !(unread ? StreamDigest(file, *digest) : whole))) {
     Error("cannot read image " + name);
     return false;
+  }
+  if (digest != nullptr && !unread) {
+    *digest = {file.size(), sha256::Of(loaded.text.data(), loaded.text.size())};
   }
   if (loaded_out != nullptr) {
     if (bytes != nullptr) *bytes = loaded.text;

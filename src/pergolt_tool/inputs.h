@@ -12,6 +12,7 @@
 #include "loadfile/load_file.h"
 #include "pergolt_tool/load_image.h"
 #include "platform/status.h"
+#include "sha256/sha256.h"
 
 namespace pergolt_tool {
 
@@ -40,6 +41,14 @@ struct ImageFacts {
   loadfile::Address base = 0;  // a load file's address of the image's byte 0
 };
 
+// The length and SHA-256 of the bytes that ReadImage's `bytes` would hold,
+// for a caller that needs no more: a large binary image is then streamed
+// through the hash, never held.
+struct ImageDigest {
+  std::int64_t length = 0;
+  sha256::Digest sha = {};
+};
+
 // Checks the signature and loads the block, from a binary image or from a
 // load file (Intel HEX, S-records) whose data covers the block; false after
 // an error message. Only a regular file is an image: anything else is
@@ -48,10 +57,12 @@ struct ImageFacts {
 // file's from its base); `base` is --base as given, empty for the load
 // file's lowest address. `bytes`, when given, receives the whole image as
 // the same reading saw it: a load file's from its base, holes as 0xFF;
-// `loaded`, when given, the file as read, with a load file's records.
+// `loaded`, when given, the file as read, with a load file's records;
+// `digest`, when given, the length and SHA-256 of what `bytes` would hold.
 bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t* length = nullptr,
                const std::string& base = {}, ImageFacts* facts = nullptr,
-               std::string* bytes = nullptr, LoadedImage* loaded = nullptr);
+               std::string* bytes = nullptr, LoadedImage* loaded = nullptr,
+               ImageDigest* digest = nullptr);
 
 // A configuration's name as messages give it: "standard input" for "-".
 std::string ShownName(const std::string& name);

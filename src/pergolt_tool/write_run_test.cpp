@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "pergolt_tool/network_fixture.h"
+#include "sha256/sha256.h"
 
 // The sanitizers' runtime does not run under strace: those cases are for
 // plain builds.
@@ -269,6 +270,39 @@ TEST_F(WriteRunTest, AnImageLargerThanTheLimitIsRefusedByEveryCommand) {
         << c[0];
     EXPECT_FALSE(Exists("big.img.bak") || Exists("out.hex")) << c[0];
   }
+}
+
+// A file larger than any load file is read a block at a time; what export
+// says of the whole image still comes from every byte of it.
+TEST_F(WriteRunTest, AnImageLargerThanAnyLoadFileIsDigestedWhole) {
+  const std::uintmax_t size = (std::uintmax_t{64} << 20) + 3;
+  std::string head = ExampleImage();
+  {
+    std::ofstream big(Path("big.img"), std::ios::binary);
+    big.write(head.data(), static_cast<std::streamsize>(head.size()));
+  }
+  std::filesystem::resize_file(Path("big.img"), size);
+  {
+    std::fstream end(Path("big.img"), std::ios::binary | std::ios::in | std::ios::out);
+    end.seekp(static_cast<std::streamoff>(size - 1));
+    end.put('!');
+  }
+  sha256::Hasher hasher;
+  hasher.Update(head.data(), head.size());
+  const std::string zeros(std::size_t{1} << 20, '\0');
+  std::uintmax_t left = size - head.size() - 1;
+  for (; left >= zeros.size(); left -= zeros.size()) hasher.Update(zeros.data(), zeros.size());
+  hasher.Update(zeros.data(), static_cast<std::size_t>(left));
+  hasher.Update("!", 1);
+  auto r = Tool({"export", "big.img"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "// pergolt-tool " PERGOLT_VERSION " export of big.img: " + std::to_string(size) +
+                " bytes, SHA-256 " + sha256::Hex(hasher.Finish()));
+  r = Tool({"set", "big.img", "TxDelay=99"});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(Get("big.img", "TxDelay"), "99\n");
+  EXPECT_EQ(std::filesystem::file_size(Path("big.img")), size);
 }
 
 // set says what apply says, in the same place.
