@@ -3,50 +3,24 @@
 #include <cstdio>
 
 #include "chip/chip.h"
-#include "pergolt_tool/chip_choice.h"
+#include "pergolt_tool/chip_files.h"
+#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/csv.h"
-#include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
-#include "sha256/sha256.h"
 
 namespace pergolt_tool {
 namespace {
 
-struct Row {
-  std::string image;
-  const chip::Chip* chip = nullptr;
-  chip::Layout layout;
-  std::uint64_t image_bytes = 0;
-  std::uint16_t sum16 = 0;
-  std::uint16_t sum16_outside_block = 0;
-  std::string sha256;
-  std::string callsign;
-  std::string label;
-};
-
-bool MakeRow(const std::string& name, const ChipImage& image, const ChipChoice& choice, Row& row) {
-  row.image = name;
-  row.image_bytes = image.bytes.size();
-  if (!ChipFor(name, row.image_bytes, choice, row.chip, row.layout)) return false;
-  const std::string chip_bytes = chip::ChipBytes(image.bytes, row.layout);
-  row.sum16 = chip::Sum16(chip_bytes);
-  row.sum16_outside_block = chip::Sum16OutsideBlock(chip_bytes, row.image_bytes, row.layout.mirror);
-  row.sha256 = sha256::HexOf(chip_bytes);
-  row.callsign = FieldValue(image::kFields[image::kCallsignField], image.block);
-  row.label = chip::Label(row.callsign, *row.chip, row.sum16);
-  return true;
-}
-
-std::string RestText(const Row& r) {
+std::string RestText(const SheetRow& r) {
   if (r.layout.mirror) return "the image repeated";
   if (r.image_bytes == r.chip->bytes) return "none";
   return "filled with " + Hex(r.layout.fill);
 }
 
-void PrintText(const std::vector<Row>& rows) {
+void PrintText(const std::vector<SheetRow>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
+    const SheetRow& r = rows[i];
     std::printf("%s%s\n", i == 0 ? "" : "\n", printable::Escaped(r.image).c_str());
     std::printf("  chip:      %s, %u bytes\n", r.chip->name, r.chip->bytes);
     std::printf("  image:     %llu bytes; the rest of the chip: %s\n",
@@ -59,13 +33,13 @@ void PrintText(const std::vector<Row>& rows) {
   }
 }
 
-std::string FillText(const Row& r) { return r.layout.mirror ? "" : Hex(r.layout.fill); }
+std::string FillText(const SheetRow& r) { return r.layout.mirror ? "" : Hex(r.layout.fill); }
 
-void PrintCsv(const std::vector<Row>& rows) {
+void PrintCsv(const std::vector<SheetRow>& rows) {
   std::string text =
       "image,chip,chip_bytes,image_bytes,fill,mirror,sum16,sum16_outside_block,sha256,callsign,"
       "label\n";
-  for (const Row& r : rows) {
+  for (const SheetRow& r : rows) {
     text += CsvField(r.image, false) + "," + r.chip->name + "," + std::to_string(r.chip->bytes) +
             "," + std::to_string(r.image_bytes) + "," + FillText(r) + "," +
             (r.layout.mirror ? "yes" : "no") + "," + chip::SumHex(r.sum16) + "," +
@@ -75,26 +49,13 @@ void PrintCsv(const std::vector<Row>& rows) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintJson(const std::vector<Row>& rows) {
-  std::printf("[");
+void PrintJson(const std::vector<SheetRow>& rows) {
+  std::string text = "[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    std::printf(
-        "%s\n  {\"image\": %s, \"chip\": \"%s\", \"chip_bytes\": %u, \"image_bytes\": %llu, ",
-        i == 0 ? "" : ",", JsonString(r.image).c_str(), r.chip->name, r.chip->bytes,
-        static_cast<unsigned long long>(r.image_bytes));
-    if (r.layout.mirror) {
-      std::printf("\"fill\": null, ");
-    } else {
-      std::printf("\"fill\": %u, ", unsigned{r.layout.fill});
-    }
-    std::printf(
-        "\"mirror\": %s, \"sum16\": %u, \"sum16_outside_block\": %u, \"sha256\": \"%s\", "
-        "\"callsign\": %s, \"label\": %s}",
-        r.layout.mirror ? "true" : "false", unsigned{r.sum16}, unsigned{r.sum16_outside_block},
-        r.sha256.c_str(), JsonString(r.callsign).c_str(), JsonString(r.label).c_str());
+    text += std::string(i == 0 ? "" : ",") + "\n  " + SheetRowJson(rows[i]);
   }
-  std::printf("\n]\n");
+  text += "\n]\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace
@@ -106,10 +67,10 @@ int RunSheet(const Args& args) {
   }
   ChipChoice choice;
   if (!ParseChipChoice(args, choice)) return kUsageError;
-  std::vector<Row> rows;
+  std::vector<SheetRow> rows;
   bool fits = ForEachImage(args.files, args.base, [&](const ChipImage& image) {
-    Row row;
-    if (!MakeRow(image.name, image, choice, row)) return false;
+    SheetRow row;
+    if (!MakeSheetRow(image.name, image.bytes, image.block, choice, row)) return false;
     rows.push_back(row);
     return true;
   });

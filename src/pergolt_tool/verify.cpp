@@ -5,7 +5,8 @@
 
 #include "chip/readback.h"
 #include "pergolt_tool/changes.h"
-#include "pergolt_tool/chip_choice.h"
+#include "pergolt_tool/chip_files.h"
+#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
@@ -121,24 +122,8 @@ void PrintText(const Report& r) {
 }
 
 void PrintJson(const Report& r) {
-  const chip::Comparison& c = r.comparison;
-  const bool identical = c.verdict == chip::Verdict::kIdentical;
-  std::printf("{\"dump\": %s, \"matches\": %s, \"nearest\": %s, \"verdict\": \"%s\", \"fields\": [",
-              JsonString(*r.dump).c_str(), identical ? JsonString(r.nearest->name).c_str() : "null",
-              JsonString(r.nearest->name).c_str(), chip::VerdictName(c.verdict));
-  for (std::size_t i = 0; i < c.fields.size(); ++i) {
-    std::printf("%s\"%s\"", i == 0 ? "" : ", ", image::kFields[c.fields[i]].key);
-  }
-  std::printf("], \"bytes_differing\": %llu, \"outside_block_bytes\": %llu, ",
-              static_cast<unsigned long long>(c.bytes_differing),
-              static_cast<unsigned long long>(c.outside_block_bytes));
-  if (r.candidates == 1) {
-    std::printf("\"programmable_over\": %s, \"bytes_needing_erase\": %llu}\n",
-                c.programmable_over ? "true" : "false",
-                static_cast<unsigned long long>(c.bytes_needing_erase));
-  } else {
-    std::printf("\"programmable_over\": null, \"bytes_needing_erase\": null}\n");
-  }
+  const std::string json = VerifyJson({*r.dump, r.nearest->name, r.candidates, r.comparison});
+  std::fwrite(json.data(), 1, json.size(), stdout);
 }
 
 }  // namespace
