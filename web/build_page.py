@@ -9,8 +9,9 @@ import pathlib
 import sys
 
 # The page's own scripts, each using those before it: the one caller of the
-# core, the configuration pane, the view, and the controller that joins them.
-SCRIPTS = ("core.js", "pane.js", "view.js", "controller.js")
+# core, the configuration pane, the view, the chip's sheet and verdict, and
+# the controller that joins them.
+SCRIPTS = ("core.js", "pane.js", "view.js", "chip.js", "controller.js")
 
 
 def digest(text):

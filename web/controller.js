@@ -17,6 +17,7 @@ class Controller {
     this.errors = 0;
     this.later = null;      // a pending update, see paneEdited()
     this.view = new View(table, this.actions());
+    this.chip = new ChipPanel(table, this);
     this.update();
   }
 
@@ -220,6 +221,7 @@ class Controller {
     const done = this.applied();
     if (!done) return;
     this.view.download(done.image, done.names.image);
+    this.chip.saved(done.names.image);
     this.saved = this.config;
     this.view.setSaving(true, `Saved ${done.names.image}.` +
       (done.message ? `\npergolt reported:\n${done.message}` : ""), "note");

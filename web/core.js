@@ -131,5 +131,20 @@ const Core = (() => {
       const result = call("pergolt_web_export", ["string"], [name]);
       return { ...reply(result), message: result.err };
     },
+
+    // The burn sheet's record of the copy that apply made (the chip, the
+    // sum, the label), or null and why not.
+    sheet(name) {
+      const result = call("pergolt_web_sheet", ["string"], [name]);
+      return { row: reply(result), message: result.err };
+    },
+
+    // verify's record of a chip read back, the file `dump`, against the copy
+    // that apply made, or null and why not.
+    verify(bytes, name, dump) {
+      write("readback", bytes);
+      const result = call("pergolt_web_verify", ["string", "string"], [name, dump]);
+      return { record: reply(result), message: result.err };
+    },
   };
 })();

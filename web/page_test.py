@@ -330,6 +330,43 @@ class PageTest(PageCase):
         self.by_id("save-image").send_keys(Keys.ENTER)
         self.assertEqual(len(self.browser.downloaded("example-configured.img")), len(example()))
 
+    def read_back(self, name, data):
+        """A chip read back, chosen in the verify picker: its verdict's lines."""
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as file:
+            file.write(data)
+        self.driver.execute_script("document.getElementById('verify-status').textContent = ''")
+        self.by_id("verify-file").send_keys(path)
+        self.browser.wait(lambda: self.by_id("verify-status").text != "")
+        return self.by_id("verify-status").text
+
+    def test_the_saved_image_shows_its_chip_and_a_chip_read_back_its_verdict(self):
+        self.open_image("example.img", example())
+        self.type_into("TxDelay", "40")
+        saved = self.save("save-image", "example-configured.img")
+        with open(os.path.join(self.dir, "saved.img"), "wb") as file:
+            file.write(saved)
+        sheet = json.loads(run("pergolt-tool", "sheet", "--json", "saved.img", cwd=self.dir).stdout)[0]
+        shown = self.by_id("chip-sheet").text
+        self.assertIn(f"goes on a {sheet['chip']} ({sheet['chip_bytes']} bytes)", shown)
+        self.assertIn(f"{sheet['sum16']:04X}", shown)
+        self.assertIn("Label: " + sheet["label"], shown)
+
+        self.assertIn(": identical (the chip holds the image)",
+                      self.read_back("chip.bin", saved + b"\xff" * 6144))
+        self.assertIn(": blank (the chip is erased", self.read_back("blank.bin", b"\xff" * 2048))
+        tx = BLOCK + FIELD_OFFSETS["TxDelay"]
+        unerased = bytearray(saved)
+        unerased[tx] &= 0x0F  # 40 is 0x28: the bit of 32 reads 0
+        text = self.read_back("unerased.bin", bytes(unerased))
+        self.assertIn(": not-erased (every difference is a bit that reads 0", text)
+        self.assertIn("Fields that differ: TX delay.", text)
+        self.assertIn("needs an erase first: 1 byte with a 0 where the image has a 1.", text)
+        # The configuration as it is now is what the chip is held against:
+        # 8 is 0x08, which the chip's 0x28 only has a bit more than.
+        self.type_into("TxDelay", "8")
+        self.assertIn(": not-programmed (", self.read_back("before.bin", saved))
+
 
 # Values of each kind, fair and foul, for the generated configurations.
 CALLS = ["AB1CD", "ab1cd-7", "WIDE2-2", "TOOLONGCALL", "AB1CD-16", "X-0", "", " AB1CD", "A B", "N0CALL-15"]
@@ -363,6 +400,7 @@ def generated_config(generator):
 
 
 FIELD_KINDS = []
+FIELD_OFFSETS = {}
 
 
 def load_field_kinds():
@@ -371,6 +409,7 @@ def load_field_kinds():
             file.write(example())
         shown = json.loads(run("pergolt-tool", "show", "e.img", "--json", cwd=folder).stdout)
     FIELD_KINDS.extend((f["key"], f["kind"]) for f in shown["fields"])
+    FIELD_OFFSETS.update((f["key"], f["offset"]) for f in shown["fields"])
 
 
 def main():

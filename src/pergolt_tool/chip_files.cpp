@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
@@ -79,13 +80,7 @@ Read ReadFile(const std::string& name, const std::string& base, bool folders, Ch
     return Read::kFailed;
   }
   if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return Read::kFailed;
-  if (loaded.format == loadfile::Format::kBinary) {
-    image.bytes = std::move(loaded.text);
-  } else {
-    image.bytes.assign(static_cast<std::size_t>(loaded.length), '\0');
-    ImageBytes(loaded, 0, image.bytes.size(), 0xFF,
-               reinterpret_cast<std::uint8_t*>(image.bytes.data()));
-  }
+  image.bytes = BytesFromBase(loaded);
   image.block = image::ConfigBlock();
   for (std::size_t i = 0; i < image::kBlockSize && image::kBlockOffset + i < image.bytes.size();
        ++i) {

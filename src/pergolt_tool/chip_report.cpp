@@ -1,10 +1,19 @@
 #include "pergolt_tool/chip_report.h"
 
+#include <utility>
+
 #include "image/fields.h"
 #include "pergolt_tool/render.h"
 #include "sha256/sha256.h"
 
 namespace pergolt_tool {
+
+std::string BytesFromBase(LoadedImage& loaded) {
+  if (loaded.format == loadfile::Format::kBinary) return std::move(loaded.text);
+  std::string bytes(static_cast<std::size_t>(loaded.length), '\0');
+  ImageBytes(loaded, 0, bytes.size(), 0xFF, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  return bytes;
+}
 
 bool MakeSheetRow(const std::string& name, const std::string& bytes,
                   const image::ConfigBlock& block, const ChipChoice& choice, SheetRow& row) {

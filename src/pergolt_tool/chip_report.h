@@ -10,8 +10,14 @@
 #include "chip/readback.h"
 #include "image/config_block.h"
 #include "pergolt_tool/chip_choice.h"
+#include "pergolt_tool/load_image.h"
 
 namespace pergolt_tool {
+
+// The bytes of a file as read, from its base: a load file's holes as 0xFF,
+// what an erased chip holds and a programmer that leaves them out saw. A
+// binary's text is taken out of `loaded`; its records stay.
+std::string BytesFromBase(LoadedImage& loaded);
 
 // What the burn sheet says of one image.
 struct SheetRow {

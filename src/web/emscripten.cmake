@@ -21,7 +21,8 @@ target_link_options(pergolt_core PRIVATE
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(page_sources ${PROJECT_SOURCE_DIR}/web/page.html ${PROJECT_SOURCE_DIR}/web/page.css
     ${PROJECT_SOURCE_DIR}/web/core.js ${PROJECT_SOURCE_DIR}/web/pane.js
-    ${PROJECT_SOURCE_DIR}/web/view.js ${PROJECT_SOURCE_DIR}/web/controller.js
+    ${PROJECT_SOURCE_DIR}/web/view.js ${PROJECT_SOURCE_DIR}/web/chip.js
+    ${PROJECT_SOURCE_DIR}/web/controller.js
     ${PROJECT_SOURCE_DIR}/web/build_page.py)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pergolt.html
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/build_page.py

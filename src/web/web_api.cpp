@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "callsign/path_list.h"
+#include "chip/readback.h"
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/inputs.h"
@@ -306,6 +308,48 @@ int pergolt_web_export(const char* name) {
                                ", \"exact\": " + (status == 0 ? "true" : "false") +
                                ", \"secrets\": [" + secrets + "]}\n");
   return status;
+}
+
+int pergolt_web_sheet(const char* name) {
+  Capture capture;
+  image::ConfigBlock block;
+  std::string bytes;
+  if (!IsOutputName(name)) {
+    pergolt_tool::Error("not a plain file name");
+    return kUsageError;
+  }
+  if (!pergolt_tool::ReadImage(name, block, nullptr, {}, nullptr, &bytes)) {
+    return pergolt_tool::kFailed;
+  }
+  pergolt_tool::SheetRow row;
+  if (!pergolt_tool::MakeSheetRow(name, bytes, block, {}, row)) return pergolt_tool::kFailed;
+  std::printf("%s\n", pergolt_tool::SheetRowJson(row).c_str());
+  return 0;
+}
+
+int pergolt_web_verify(const char* name, const char* dump) {
+  Capture capture;
+  image::ConfigBlock block;
+  std::string bytes, text;
+  if (!IsOutputName(name)) {
+    pergolt_tool::Error("not a plain file name");
+    return kUsageError;
+  }
+  if (!pergolt_tool::ReadImage(name, block, nullptr, {}, nullptr, &bytes)) {
+    return pergolt_tool::kFailed;
+  }
+  pergolt_tool::LoadedImage loaded;
+  if (!ReadWhole(At("readback"), text)) {
+    pergolt_tool::Error(std::string("cannot read ") + dump);
+    return pergolt_tool::kFailed;
+  }
+  if (!pergolt_tool::SortImage(dump, std::move(text), false, 0, loaded)) {
+    return pergolt_tool::kFailed;
+  }
+  const std::string chip = pergolt_tool::BytesFromBase(loaded);
+  pergolt_tool::VerifyRecord record{dump, name, 1, chip::Readback(chip).Compare(bytes)};
+  std::fputs(pergolt_tool::VerifyJson(record).c_str(), stdout);
+  return record.comparison.verdict == chip::Verdict::kIdentical ? 0 : 1;
 }
 
 }  // extern "C"

@@ -58,6 +58,15 @@ PERGOLT_WEB_CALL int pergolt_web_apply(const char* name);
 // "exact": whether it brings every field back, "secrets": the labels of the
 // secrets it holds}, or nothing when export failed.
 PERGOLT_WEB_CALL int pergolt_web_export(const char* name);
+
+// What the burn sheet says of NAME, as given to pergolt_web_apply: one
+// object of 'sheet NAME --json', the chip it goes on, its sum and label.
+PERGOLT_WEB_CALL int pergolt_web_sheet(const char* name);
+
+// The bytes that the page wrote to "readback", a chip read back, held
+// against NAME as given to pergolt_web_apply: 'verify --json' of them, the
+// read-back called `dump`. Status 0 identical, 1 it differs.
+PERGOLT_WEB_CALL int pergolt_web_verify(const char* name, const char* dump);
 }
 
 #endif  // PERGOLT_WEB_WEB_API_H_

@@ -357,3 +357,47 @@ TEST_F(WebApiTest, FieldsListAll51FieldsWithTheWordsOfTheFieldTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chip of the image saved and a chip read back, as sheet and verify
+// say them of the same files.
+TEST_F(WebApiTest, TheSavedImagesChipAndAChipReadBackAsSheetAndVerifySayThem) {
+  Config("DigipeaterCallsign = AB1CD-1\nTxDelay = 40\n");
+  ASSERT_EQ(pergolt_web_apply("example-configured.img"), 0) << Err();
+  const std::string saved = ReadFile(Image("example-configured.img"));
+  testsupport::RunOptions in_images;
+  in_images.working_dir = dir_.File("image");
+  auto tool = [&](const std::vector<std::string>& args) {
+    return testsupport::Run(testsupport::ToolProgram(), args, in_images);
+  };
+  ASSERT_EQ(pergolt_web_sheet("example-configured.img"), 0) << Err();
+  auto sheet = tool({"sheet", "--json", "example-configured.img"});
+  EXPECT_EQ("[\n  " + Out().substr(0, Out().size() - 1) + "\n]\n", sheet.out);
+  EXPECT_NE(Out().find("\"label\": \"AB1CD-1 2716 CS="), std::string::npos) << Out();
+
+  static const struct {
+    const char* what;
+    std::string chip;
+    int status;
+    const char* verdict;
+  } cases[] = {
+      {"the chip as burned, larger", saved + std::string(6144, '\xFF'), 0, "identical"},
+      {"a blank chip", std::string(2048, '\xFF'), 1, "blank"},
+      {"the image before the change", ReadFile(kExample), 1, "different"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir_.File("readback"), c.chip);
+    EXPECT_EQ(pergolt_web_verify("example-configured.img", "chip.bin"), c.status) << c.what;
+    WriteFile(dir_.File("image/chip.bin"), c.chip);
+    auto verify = tool({"verify", "--json", "chip.bin", "example-configured.img"});
+    EXPECT_EQ(verify.exit_status, c.status) << c.what;
+    EXPECT_EQ(Out(), verify.out) << c.what;
+    EXPECT_NE(Out().find(std::string("\"verdict\": \"") + c.verdict + "\""), std::string::npos)
+        << c.what << ": " << Out();
+  }
+  EXPECT_EQ(pergolt_web_sheet("../x.img"), 64);
+  EXPECT_EQ(pergolt_web_verify("example.img", "chip.bin"), 64);
+}
+
+}  // namespace
