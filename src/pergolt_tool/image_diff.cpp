@@ -1,6 +1,10 @@
 // Two images compared: how a chip read back is held against the image that
 // was built for it.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
@@ -13,10 +17,49 @@
 namespace pergolt_tool {
 namespace {
 
+// An image as the diff holds it: its bytes, or for one larger than any
+// load file only its length and digest, its bytes read from the file a
+// chunk at a time where they are compared.
 struct Side {
   const std::string* name;
   image::ConfigBlock block;
   std::string bytes;
+  ImageDigest digest;
+  bool streamed = false;
+};
+
+// The bytes of `side` from `at` into `chunk`, as many as there are up to
+// its size; false when the file cannot be read.
+class Reader {
+ public:
+  explicit Reader(const Side& side) : side_(side) {
+    if (side.streamed) opened_ = platform::OpenForReading(side.name->c_str(), fd_).ok();
+  }
+  ~Reader() {
+    if (fd_ != platform::kNoFile) (void)platform::Close(fd_);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  bool Next(std::string& chunk) {
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    if (!side_.streamed) {
+      chunk = side_.bytes.substr(std::min(at_, side_.bytes.size()), kChunk);
+      at_ += chunk.size();
+      return true;
+    }
+    chunk.resize(kChunk);
+    std::size_t got = 0;
+    if (!opened_ || !platform::ReadFully(fd_, chunk.data(), kChunk, got).ok()) return false;
+    chunk.resize(got);
+    return true;
+  }
+
+ private:
+  const Side& side_;
+  int fd_ = platform::kNoFile;
+  bool opened_ = false;
+  std::size_t at_ = 0;
 };
 
 // The bytes outside the block that differ, a byte that only one image has
@@ -28,16 +71,24 @@ struct Outside {
 
 bool InBlock(std::size_t at) { return at >= image::kBlockOffset && at < image::kBlockEnd; }
 
-Outside CompareOutside(const std::string& a, const std::string& b) {
-  Outside outside;
-  std::size_t end = a.size() > b.size() ? a.size() : b.size();
-  for (std::size_t at = 0; at < end; ++at) {
-    if (InBlock(at)) continue;
-    bool differs = at >= a.size() || at >= b.size() || a[at] != b[at];
-    if (!differs) continue;
-    if (outside.count++ == 0) outside.first = at;
+// Compared a chunk at a time: neither image need be held whole. False when
+// a streamed image cannot be read again.
+bool CompareOutside(const Side& a, const Side& b, Outside& outside, bool& identical) {
+  Reader ra(a), rb(b);
+  identical = a.digest.length == b.digest.length;
+  std::string x, y;
+  for (std::size_t base = 0;; base += std::max(x.size(), y.size())) {
+    if (!ra.Next(x) || !rb.Next(y)) return false;
+    if (x.empty() && y.empty()) return true;
+    const std::size_t end = std::max(x.size(), y.size());
+    for (std::size_t i = 0; i < end; ++i) {
+      bool differs = i >= x.size() || i >= y.size() || x[i] != y[i];
+      if (!differs) continue;
+      identical = false;
+      if (InBlock(base + i)) continue;
+      if (outside.count++ == 0) outside.first = base + i;
+    }
   }
-  return outside;
 }
 
 void PrintText(const std::vector<Change>& changes, const Outside& outside, const Side& a,
@@ -49,19 +100,20 @@ void PrintText(const std::vector<Change>& changes, const Outside& outside, const
     std::printf("outside the block: %zu byte%s differ%s, the first at offset %zu\n", outside.count,
                 outside.count == 1 ? "" : "s", outside.count == 1 ? "s" : "", outside.first);
   }
-  if (a.bytes.size() != b.bytes.size()) {
-    std::printf("length: %zu -> %zu bytes\n", a.bytes.size(), b.bytes.size());
+  if (a.digest.length != b.digest.length) {
+    std::printf("length: %lld -> %lld bytes\n", static_cast<long long>(a.digest.length),
+                static_cast<long long>(b.digest.length));
   }
   for (const Side* side : {&a, &b}) {
-    std::printf("%s: SHA-256 %s\n", side->name->c_str(), sha256::HexOf(side->bytes).c_str());
+    std::printf("%s: SHA-256 %s\n", side->name->c_str(), sha256::Hex(side->digest.sha).c_str());
   }
 }
 
 void PrintJson(const std::vector<Change>& changes, const Outside& outside, const Side& a,
                const Side& b, bool identical) {
-  std::printf("{\"a\": %s, \"b\": %s, \"length_a\": %zu, \"length_b\": %zu, \"changes\": [",
-              JsonString(*a.name).c_str(), JsonString(*b.name).c_str(), a.bytes.size(),
-              b.bytes.size());
+  std::printf("{\"a\": %s, \"b\": %s, \"length_a\": %lld, \"length_b\": %lld, \"changes\": [",
+              JsonString(*a.name).c_str(), JsonString(*b.name).c_str(),
+              static_cast<long long>(a.digest.length), static_cast<long long>(b.digest.length));
   std::printf("%s\n], \"outside_count\": %zu, \"outside_first\": ",
               ChangesJson(changes, "  ").c_str(), outside.count);
   if (outside.count == 0) {
@@ -70,18 +122,37 @@ void PrintJson(const std::vector<Change>& changes, const Outside& outside, const
     std::printf("%zu", outside.first);
   }
   std::printf(", \"sha256_a\": \"%s\", \"sha256_b\": \"%s\", \"identical\": %s}\n",
-              sha256::HexOf(a.bytes).c_str(), sha256::HexOf(b.bytes).c_str(),
+              sha256::Hex(a.digest.sha).c_str(), sha256::Hex(b.digest.sha).c_str(),
               identical ? "true" : "false");
 }
 
 int RunImageDiff(const Args& args) {
-  Side a{&args.files[0], {}, {}}, b{&args.files[1], {}, {}};
+  Side a{&args.files[0], {}, {}, {}}, b{&args.files[1], {}, {}, {}};
   for (Side* side : {&a, &b}) {
-    if (!ReadImage(*side->name, side->block, nullptr, args.base, nullptr, &side->bytes)) return 2;
+    // One larger than any load file is binary: its digest is streamed under
+    // the lock, and its bytes outside the block, which no run that writes
+    // touches, are read again where they are compared.
+    std::error_code error;
+    const bool large = std::filesystem::file_size(*side->name, error) > kMaxLoadFileBytes && !error;
+    ImageFacts facts;
+    if (!ReadImage(*side->name, side->block, nullptr, args.base, &facts,
+                   large ? nullptr : &side->bytes, nullptr, &side->digest)) {
+      return 2;
+    }
+    side->streamed = large && facts.format == loadfile::Format::kBinary;
+    if (large && !side->streamed &&
+        !ReadImage(*side->name, side->block, nullptr, args.base, nullptr, &side->bytes, nullptr,
+                   &side->digest)) {
+      return 2;  // no longer large: a load file put in its place meanwhile
+    }
   }
   auto changes = FieldChanges(a.block, b.block, args.json, args.reveal_secrets);
-  Outside outside = CompareOutside(a.bytes, b.bytes);
-  bool identical = a.bytes == b.bytes;
+  Outside outside;
+  bool identical = false;
+  if (!CompareOutside(a, b, outside, identical)) {
+    Error("cannot read " + *(a.streamed ? a.name : b.name) + " again to compare it");
+    return 2;
+  }
   if (args.json) {
     PrintJson(changes, outside, a, b, identical);
   } else {

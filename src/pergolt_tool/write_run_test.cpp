@@ -303,6 +303,29 @@ TEST_F(WriteRunTest, AnImageLargerThanAnyLoadFileIsDigestedWhole) {
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(Get("big.img", "TxDelay"), "99\n");
   EXPECT_EQ(std::filesystem::file_size(Path("big.img")), size);
+
+  // diff of two such images, compared a chunk at a time.
+  std::filesystem::copy_file(Path("big.img"), Path("other.img"));
+  {
+    std::fstream other(Path("other.img"), std::ios::binary | std::ios::in | std::ios::out);
+    other.seekp(static_cast<std::streamoff>(size - 2));
+    other.put('?');
+  }
+  r = Tool({"diff", "big.img", "other.img"});
+  EXPECT_EQ(r.exit_status, 1) << r.err;
+  EXPECT_NE(r.out.find("outside the block: 1 byte differs, the first at offset " +
+                       std::to_string(size - 2) + "\n"),
+            std::string::npos)
+      << r.out;
+  r = Tool({"set", "other.img", "TxDelay=98"});
+  r = Tool({"diff", "--json", "big.img", "other.img"});
+  EXPECT_NE(r.out.find("\"length_a\": " + std::to_string(size)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"outside_count\": 1, \"outside_first\": " + std::to_string(size - 2)),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"key\": \"TxDelay\""), std::string::npos) << r.out;
+  r = Tool({"diff", "big.img", "big.img"});
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
 }
 
 // set says what apply says, in the same place.
