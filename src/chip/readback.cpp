@@ -16,7 +16,23 @@ std::uint8_t At(std::string_view bytes, std::uint64_t at) {
 }
 
 // The most common byte, an erased chip's 0xFF where two are as common.
+// Whether every byte is `byte`, in runs.
+bool AllAre(std::string_view bytes, char byte) {
+  char run[64];
+  std::memset(run, byte, sizeof run);
+  for (std::size_t at = 0; at < bytes.size(); at += sizeof run) {
+    const std::size_t size = std::min(sizeof run, bytes.size() - at);
+    if (std::memcmp(bytes.data() + at, run, size) != 0) return false;
+  }
+  return true;
+}
+
 std::uint8_t CommonestByte(std::string_view bytes) {
+  // A chip's rest is mostly one fill byte throughout: then there is nothing
+  // to count.
+  if (!bytes.empty() && AllAre(bytes, bytes.front())) {
+    return static_cast<std::uint8_t>(bytes.front());
+  }
   std::uint64_t counts[256] = {};
   for (char c : bytes) ++counts[static_cast<std::uint8_t>(c)];
   unsigned best = 0xFF;
@@ -26,9 +42,7 @@ std::uint8_t CommonestByte(std::string_view bytes) {
   return static_cast<std::uint8_t>(best);
 }
 
-bool AllErased(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\xFF'; });
-}
+bool AllErased(std::string_view bytes) { return AllAre(bytes, '\xFF'); }
 
 }  // namespace
 
@@ -200,6 +214,11 @@ Comparison Readback::Compare(std::string_view image) {
   }
   for (std::size_t i = 0; block_differs && i < image::kFieldCount; ++i) {
     const image::Field& f = image::kFields[i];
+    const std::uint64_t start = image::kBlockOffset + f.offset;
+    if (start + f.width <= common &&
+        std::memcmp(chip_.data() + start, image.data() + start, f.width) == 0) {
+      continue;
+    }
     bool differs = false, needs_erase = false;
     for (std::uint64_t at = image::kBlockOffset + f.offset;
          at < image::kBlockOffset + f.offset + f.width && at < length; ++at) {
