@@ -7,6 +7,7 @@
 
 #include "image/image_file.h"
 #include "pergolt_tool/cli.h"
+#include "pergolt_tool/inputs.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
@@ -121,6 +122,8 @@ bool LoadFileImage::Store(const image::ConfigBlock& block) {
   // opens the image again or, past its read, writes nothing.
   if (!platform::ReplacesOpenFiles()) file_.Close();
   if (status.ok()) status = out.Commit(true);
+  if (!status.ok()) out.Abandon();
+  WarnScratchLeft(out.scratch_left());
   return status.ok();
 }
 

@@ -241,6 +241,19 @@ TEST_F(WriteRunTest, AScratchFileThatCannotBeRemovedIsNamed) {
       << r.err;
   EXPECT_TRUE(Read("a.img.bak") == ExampleImage());
   EXPECT_EQ(Get("a.img", "TxDelay"), "99\n");
+
+  // A load file's new text that cannot be written, nor then removed.
+  std::filesystem::remove(Path(left[0]));
+  WriteLoadFile("a.hex");
+  const std::string hex = Read("a.hex");
+  r = Traced({"-e", "trace=write,unlink", "-e", "inject=write:error=EIO:when=1", "-e",
+              "inject=unlink:error=EIO"},
+             {"set", "a.hex", "TxDelay=99"});
+  left = Scratch();
+  ASSERT_EQ(left.size(), 1u) << r.err;
+  EXPECT_EQ(r.exit_status, 4) << r.err;
+  EXPECT_NE(r.err.find("/" + left[0] + "; remove it by hand"), std::string::npos) << r.err;
+  EXPECT_TRUE(Read("a.hex") == hex);
 }
 
 // One limit for every command that reads an image, with one message.
