@@ -21,11 +21,18 @@ class ChipPanel {
   constructor(table, controller) {
     this.labels = new Map(table.fields.map((f) => [f.key, f.label]));
     this.controller = controller;
+    this.hint = $("chip-sheet").textContent;
     const picker = $("verify-file");
     picker.addEventListener("change", () => {
       const file = picker.files[0];
       if (file) this.verify(file).finally(() => { picker.value = ""; });
     });
+  }
+
+  // Another image: what was said of the last one no longer holds.
+  opened() {
+    setText($("chip-sheet"), this.hint);
+    this.show([]);
   }
 
   // After "Save the image": what to burn and write on the chip.

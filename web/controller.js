@@ -158,6 +158,7 @@ class Controller {
   async openImage(file) {
     const bytes = Bytes.fromArray(new Uint8Array(await file.arrayBuffer()));
     const opened = Core.open(file.name, bytes);
+    this.chip.opened();
     if (!opened.listing) {
       this.image = null;
       this.view.refuseImage(opened.message || `${file.name} cannot be read`);

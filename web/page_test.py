@@ -366,6 +366,10 @@ class PageTest(PageCase):
         # 8 is 0x08, which the chip's 0x28 only has a bit more than.
         self.type_into("TxDelay", "8")
         self.assertIn(": not-programmed (", self.read_back("before.bin", saved))
+        # Another image: the sheet and the verdict of the last one go.
+        self.open_image("other.img", example())
+        self.assertIn("Save the image to see the chip", self.by_id("chip-sheet").text)
+        self.assertEqual(self.by_id("verify-status").text, "")
 
 
 # Values of each kind, fair and foul, for the generated configurations.
