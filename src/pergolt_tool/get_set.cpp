@@ -1,7 +1,9 @@
 // One key at a time: get reads fields back, set runs pergolt's steps on the
 // image, as apply does, with a configuration made of the values given.
 #include <cstdio>
+#include <cstring>
 
+#include "ascii/ascii.h"
 #include "image/image_file.h"
 #include "pergolt/driver.h"
 #include "pergolt_tool/changes.h"
@@ -23,16 +25,38 @@ const image::Field* FieldOrError(const std::string& name) {
   return f;
 }
 
+// A secret key whose name a word begins with and runs on past, as in
+// "SysopPassword s3cret" or "SysopPassword:s3cret": the rest is its value,
+// typed without the "=", and stays out of the message.
+const image::Field* SecretRunOn(const std::string& word) {
+  for (const image::Field& f : image::kFields) {
+    std::size_t length = std::strlen(f.key);
+    if (f.secret && word.size() > length && ascii::EqualIgnoringCase(word.c_str(), f.key, length)) {
+      return &f;
+    }
+  }
+  return nullptr;
+}
+
 // The values of the command line, each as pergolt will take it; false
 // after an error message.
-bool ReadAssignments(const std::vector<std::string>& words, std::vector<Assignment>& assignments) {
+bool ReadAssignments(const std::vector<std::string>& words, bool reveal_secrets,
+                     std::vector<Assignment>& assignments) {
   for (const std::string& word : words) {
     std::size_t equals = word.find('=');
+    std::string name = word.substr(0, equals);
+    const image::Field* secret = reveal_secrets ? nullptr : SecretRunOn(name);
     if (equals == std::string::npos) {
-      Error(Quoted(word) + " is no KEY=VALUE");
+      Error((secret != nullptr ? std::string(secret->key) + ": the argument " + kMasked
+                               : Quoted(word)) +
+            " is no KEY=VALUE");
       return false;
     }
-    const image::Field* f = FieldOrError(word.substr(0, equals));
+    if (secret != nullptr && KeyNamed(name) == nullptr) {
+      Error(std::string(secret->key) + ": the argument " + kMasked + " names no key");
+      return false;
+    }
+    const image::Field* f = FieldOrError(name);
     if (f == nullptr) return false;
     for (const Assignment& a : assignments) {
       if (a.field == f) {
@@ -116,7 +140,7 @@ int RunGet(const Args& args) {
 int RunSet(const Args& args) {
   std::vector<std::string> words(args.files.begin() + 1, args.files.end());
   std::vector<Assignment> assignments;
-  if (!ReadAssignments(words, assignments)) return kUsageError;
+  if (!ReadAssignments(words, args.reveal_secrets, assignments)) return kUsageError;
   std::string config = AssignmentText(assignments);
   if (!StoredAsWritten(assignments, config, args)) return kUsageError;
   const std::string& image = args.files[0];

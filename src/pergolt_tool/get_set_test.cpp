@@ -69,6 +69,8 @@ TEST_F(GetSetTest, SetRefusesWhatPergoltWouldNotTakeAsWritten) {
       {{"Beacon1Text=" + std::string(71, 'x')}, 64, "is longer than 70 characters"},
       {{"SysopPassword= x"}, 64, "SysopPassword: the value ******** is read by pergolt as"},
       {{"TxDelay"}, 64, "'TxDelay' is no KEY=VALUE"},
+      {{"SysopPassword x"}, 64, "SysopPassword: the argument ******** is no KEY=VALUE"},
+      {{"SysopPassword x=y"}, 64, "SysopPassword: the argument ******** names no key"},
       {{"TxDelay=1", "txdelay=2"}, 64, "TxDelay is given twice"},
       {{"Nope=1"}, 64, "no key is called 'Nope'"},
       {{"Beacon1Path=,"}, 3, "Beacon1Path = ',' holds no callsign"},

@@ -124,6 +124,11 @@ TEST_F(SecretsTest, NoCommandShowsThePassword) {
     Write("set.img", ExampleImage());
     runs.push_back({"set", "set.img", "SysopPassword=" + value});
   }
+  // The password typed without its "=", as a configuration line may have it.
+  for (const std::string& word : {"SysopPassword " + kSecret, "sysoppassword:" + kSecret,
+                                  "SysopPassword " + kSecret + "=x"}) {
+    runs.push_back({"set", "set.img", word});
+  }
   for (const auto& args : runs) {
     // A command that changes an image runs on a fresh one each time.
     if (args[0] == "set") Write("set.img", ExampleImage());
@@ -141,6 +146,9 @@ TEST_F(SecretsTest, NoCommandShowsThePassword) {
   EXPECT_NE(Tool({"check", "--reveal-secrets", "c1.cfg"}).out.find(kSecret), std::string::npos);
   EXPECT_NE(Tool({"check", "--reveal-secrets", "base.cfg", "-t", "sites.csv"}).out.find(kSecret),
             std::string::npos);
+  EXPECT_NE(
+      Tool({"set", "--reveal-secrets", "set.img", "SysopPassword " + kSecret}).err.find(kSecret),
+      std::string::npos);
 }
 
 }  // namespace
