@@ -139,8 +139,8 @@ void PrintText(const Args& args, const Plan& plan, const NetworkResult& network,
     const char* state = outcome.written[i]  ? ""
                         : outcome.failed[i] ? " (not built)"
                                             : " (not written)";
-    std::printf("%s: %s%s\n", Clipped(plan.sites[i].name).c_str(), Clipped(plan.outputs[i]).c_str(),
-                state);
+    std::printf("%s: %s%s\n", Unquoted(plan.sites[i].name).c_str(),
+                Unquoted(plan.outputs[i]).c_str(), state);
     if (outcome.failed[i]) continue;
     const image::ConfigBlock& block = network.sites[i].block;
     std::printf("  from the master: %s\n",

@@ -386,6 +386,24 @@ TEST_F(BuildTest, SiteNamesThatMakeNoFileAnywhere) {
   Write("sites.csv", "Site,DigipeaterCallsign\n" + std::string(251, 'n') + ",AB1CD-1\n");
   auto r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out", "--dry-run"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
+  // A name's control bytes reach no terminal, wherever the name is shown:
+  // here the other site's beacon warning and the list of images.
+  Write("sites.csv", "Site,DigipeaterCallsign\n\"a\x1b[31m\",AB1CD-2\nok,AB1CD-1\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"build", "master.img", "-t", "sites.csv", "-o", "out", "-n"},
+        {"check", "-t", "sites.csv"}}) {
+    r = Tool(args);
+    EXPECT_EQ(r.exit_status, 2) << args[0];
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << args[0] << "\n" << r.out;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << args[0] << "\n" << r.err;
+    EXPECT_NE((r.out + r.err).find("sites.csv:2: error: the site's name 'a\\x1B[31m' holds"),
+              std::string::npos)
+        << args[0];
+  }
+  r = Tool({"build", "master.img", "-t", "sites.csv", "-o", "out", "-n"});
+  EXPECT_NE(r.err.find("same moments as that of site a\\x1B[31m (sites.csv)"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("a\\x1B[31m: out/a\\x1B[31m.img (not built)\n"), std::string::npos) << r.out;
 }
 
 // A long value is shown once, cut, with its length: a message never

@@ -88,7 +88,7 @@ std::string Value(std::size_t field, const image::ConfigBlock& block) {
 }
 
 std::string Named(const Site& site) {
-  return "site " + Clipped(site.name) + " (" + site.file.label + ")";
+  return "site " + Unquoted(site.name) + " (" + site.file.label + ")";
 }
 
 // The line of the site's file that sets the field, for its finding.
@@ -140,8 +140,8 @@ void CheckNames(const std::vector<Site>& sites, NetworkResult& result) {
     if (inserted) continue;
     const Site& first = sites[at->second];
     Add(result, sites[i], i, sites[i].file.row_line, Severity::kError,
-        "two sites are called " + Quoted(name) + ": also " + first.name + " (" + first.file.label +
-            ")");
+        "two sites are called " + Quoted(name) + ": also " + Unquoted(first.name) + " (" +
+            first.file.label + ")");
     Add(result, first, at->second, first.file.row_line, Severity::kError,
         "two sites are called " + Quoted(name));
   }

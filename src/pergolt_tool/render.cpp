@@ -74,6 +74,10 @@ std::string Clipped(const std::string& bytes) {
   return bytes.substr(0, kShownBytes) + CutMark(bytes);
 }
 
+std::string Unquoted(const std::string& bytes) {
+  return printable::Escaped(bytes.substr(0, kShownBytes)) + CutMark(bytes);
+}
+
 std::string Quoted(const std::string& bytes) {
   return "'" + printable::Escaped(bytes.substr(0, kShownBytes)) + "'" + CutMark(bytes);
 }

@@ -45,6 +45,10 @@ inline constexpr std::size_t kShownBytes = image::kMaxValueLength;
 // `bytes` whole, or its first kShownBytes bytes and "... (N bytes)".
 std::string Clipped(const std::string& bytes);
 
+// `bytes` escaped as Quoted escapes them, without the quotes: a name
+// that a message shows bare, such as a site's from a table's cell.
+std::string Unquoted(const std::string& bytes);
+
 // The escaped bytes between single quotes, as messages quote a value; one
 // longer than kShownBytes bytes cut as Clipped cuts it:
 // 'QQQ...Q'... (10485760 bytes).
