@@ -83,10 +83,6 @@ bool Known(bool have_master, const Merged& base, const Merged& site, std::size_t
          site.keys[field].result != textconfig::kNoValue;
 }
 
-std::string Value(std::size_t field, const image::ConfigBlock& block) {
-  return FieldValue(image::kFields[field], block);
-}
-
 std::string Named(const Site& site) {
   return "site " + Unquoted(site.name) + " (" + site.file.label + ")";
 }
@@ -159,7 +155,7 @@ void CheckCallsigns(const image::ConfigBlock* master, const NetworkFile& base,
       bool known = master != nullptr || base_sets;
       Add(result, sites[i], i, 0, Severity::kWarning,
           "sets no DigipeaterCallsign: the image keeps " + whose + " callsign" +
-              (known ? " " + Value(kCallsign, merged.block) : std::string()));
+              (known ? " " + StationShown(merged.block) : std::string()));
     }
     if (!Known(master != nullptr, result.base, merged, kCallsign)) continue;
     auto [at, inserted] = first_with.emplace(Station(merged.block), i);

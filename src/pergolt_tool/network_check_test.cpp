@@ -163,6 +163,11 @@ TEST_F(CheckCommandTest, BuildTellsStationsApartByTheirRecords) {
   Write("b.cfg", "DigipeaterCallsign = -0\n");
   auto r = Tool({"build", "master.img", "base.cfg", "a.cfg", "b.cfg", "-o", "out"});
   EXPECT_EQ(r.exit_status, 0) << r.err;
+  // The record that a's image keeps is named by its bytes, as no text gives it.
+  EXPECT_NE(r.err.find("a.cfg: warning: sets no DigipeaterCallsign: the image keeps the master "
+                       "image's callsign (characters '\\x00\\x00\\x00\\x00\\x00\\x00', SSID 9)\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(testsupport::GetField(Read("out/a.img"), "DigipeaterCallsign"),
             std::string(6, '\0') + "\x72");
   EXPECT_EQ(testsupport::GetField(Read("out/b.img"), "DigipeaterCallsign"), "      \x60");
