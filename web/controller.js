@@ -168,7 +168,7 @@ class Controller {
     const values = {};
     for (const f of opened.listing.fields) {
       const value = String(f.value);
-      values[f.key] = { value, shown: value === "" ? this.table.empty : value };
+      values[f.key] = { value, shown: value === "" ? this.table.empty : Bytes.shown(value) };
     }
     // The configuration and its history stay: they are the user's work.
     this.image = { name: file.name, length: bytes.length, values };

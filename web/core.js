@@ -19,13 +19,52 @@ const Bytes = {
     return array;
   },
 
-  // What the user typed, as the bytes the page writes for it: a character
-  // up to 0xFF is the byte of that number, any other its UTF-8 bytes.
+  // What the user typed, as the bytes the page writes for it: UTF-8, the
+  // one encoding of everything typed, in a field or in the pane.
   fromTyped(text) {
+    if (!/[^\x00-\x7f]/.test(text)) return text;
+    return Bytes.fromArray(new TextEncoder().encode(text));
+  },
+
+  // A script's text as bytes: a character up to 0xFF is the byte of its
+  // number, any other its UTF-8 bytes.
+  fromScript(text) {
     if (!/[^\x00-\xff]/.test(text)) return text;
     let out = "";
-    for (const c of text) {
-      out += c.codePointAt(0) < 0x100 ? c : Bytes.fromArray(new TextEncoder().encode(c));
+    for (const c of text) out += c.codePointAt(0) < 0x100 ? c : Bytes.fromTyped(c);
+    return out;
+  },
+
+  // The length of the UTF-8 sequence that starts at byte `i`, or 1 where
+  // none does (an ASCII byte, or one that starts no whole sequence).
+  sequence(bytes, i) {
+    const b = bytes.charCodeAt(i);
+    if (b < 0xc2 || b > 0xf4) return 1;
+    const n = b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+    const low = b === 0xe0 ? 0xa0 : b === 0xf0 ? 0x90 : 0x80;
+    const high = b === 0xed ? 0x9f : b === 0xf4 ? 0x8f : 0xbf;
+    for (let k = 1; k < n; ++k) {
+      const c = bytes.charCodeAt(i + k);
+      if (!(c >= (k === 1 ? low : 0x80) && c <= (k === 1 ? high : 0xbf))) return 1;
+    }
+    return n;
+  },
+
+  // Bytes as the page shows them: a UTF-8 sequence as its character, any
+  // other byte as the character of its number, so that none is lost.
+  shown(bytes) {
+    if (!/[\x80-\xff]/.test(bytes)) return bytes;
+    let out = "";
+    for (let i = 0; i < bytes.length;) {
+      const n = Bytes.sequence(bytes, i);
+      if (n === 1) {
+        out += bytes[i++];
+        continue;
+      }
+      let code = bytes.charCodeAt(i) & (0xff >> (n + 1));
+      for (let k = 1; k < n; ++k) code = (code << 6) | (bytes.charCodeAt(i + k) & 0x3f);
+      out += String.fromCodePoint(code);
+      i += n;
     }
     return out;
   },

@@ -134,6 +134,80 @@ class EditorTest(PageCase):
         self.assertFalse(self.by_id("field-TxDelay-revert").is_enabled())
         self.assertEqual(self.value("field-TxDelay"), "5 ")  # as the reader takes it, up to the comment
 
+    def feedback(self, key):
+        return [(p.get_attribute("class"), p.text) for p in self.driver.find_elements(
+            By.CSS_SELECTOR, f"#field-{key}-feedback p")]
+
+    def box_shows(self):
+        """What the configuration box itself shows, not the bytes it holds."""
+        return self.driver.execute_script(
+            "return Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')"
+            ".get.call(document.getElementById('config-text'))")
+
+    def test_a_finding_has_one_severity_everywhere_and_plain_words(self):
+        self.open_image("example.img", example())
+        self.type_into("DigipeaterCallsign", "AB1CD-16")
+        listed = {e.text.split(": ", 2)[2]: e.get_attribute("class") for e in
+                  self.driver.find_elements(By.CSS_SELECTOR, "#diagnostics li")}
+        shown = self.feedback("DigipeaterCallsign")
+        at_line = [(c, t.split(": ", 1)[1]) for c, t in shown if t.startswith("line ")]
+        self.assertTrue(at_line)
+        for severity, message in at_line:
+            self.assertEqual(severity, listed[message], message)
+        stored = [(c, t) for c, t in shown if "stored" in c.split()]
+        self.assertEqual([c.split()[0] for c, _ in stored], ["warning"], shown)
+        self.assertTrue(stored[0][1].startswith("warning: "), stored)
+        self.assertIn("warning: ", self.by_id("error-list").text)
+        # A text too long has its line: no word says that none sets it.
+        self.type_into("InfoText", "y" * 90)
+        text = " ".join(t for _, t in self.feedback("InfoText"))
+        self.assertIn("the image keeps its", text)
+        self.assertNotIn("no line", text)
+        # Texts that no line sets are left alone, said so plainly.
+        diagnostics = self.by_id("diagnostics").text
+        self.assertIn("Beacon2Text is not set: the image keeps its Beacon 2 text", diagnostics)
+        self.assertNotIn("Error:", diagnostics)
+
+    def test_a_value_stored_as_typed_is_no_error(self):
+        self.open_image("example.img", example())
+        self.type_into("TxDelay", " 42")
+        self.assertEqual(self.by_id("field-TxDelay").get_attribute("aria-invalid"), "false")
+        self.assertFalse(self.by_id("error-summary").is_displayed())
+        config = self.config().encode()
+        saved = self.save("save-image", "example-configured.img")
+        self.assertEqual(saved, self.pergolt(example(), config)[1])
+        # A text's blanks are its own: the one the reader drops is missed.
+        self.type_into("InfoText", " hi")
+        self.assertEqual(self.by_id("field-InfoText").get_attribute("aria-invalid"), "true")
+
+    def test_what_is_typed_is_utf8_in_the_field_and_in_the_pane(self):
+        self.open_image("example.img", example())
+        self.type_into("InfoText", "T\u00ebst \u263a")
+        config = self.config().encode("latin-1")
+        self.assertIn(b"InfoText = T\xc3\xabst \xe2\x98\xba", config)
+        self.assertIn("InfoText = T\u00ebst \u263a", self.box_shows())
+        self.assertEqual(self.by_id("field-InfoText").get_attribute("aria-invalid"), "false")
+        self.assertIn("as it is, every byte", self.by_id("field-InfoText-feedback").text)
+        self.assertEqual(self.by_id("field-InfoText-count").text, "9 of 80 bytes")
+        box = self.by_id("config-text")
+        box.send_keys(Keys.CONTROL, Keys.END)
+        box.send_keys(Keys.ENTER, "Beacon2Text = \u00e9\u263a")
+        self.assertTrue(self.config().encode("latin-1").endswith(b"\nBeacon2Text = \xc3\xa9\xe2\x98\xba"))
+        self.assertEqual(self.value("field-Beacon2Text"), "\u00e9\u263a")
+        self.assertEqual(self.save("save-config", "example-configured.cfg"), self.config().encode("latin-1"))
+        # A file's UTF-8 shows as its characters, any other byte as it is.
+        path = os.path.join(self.dir, "utf8.cfg")
+        with open(path, "wb") as file:
+            file.write(b"InfoText = Gr\xc3\xbc\xc3\x9fe\nBeacon1Text = x\xe9y\n")
+        self.by_id("config-file").send_keys(path)
+        self.browser.wait(lambda: "InfoText" in self.config())
+        self.assertEqual(self.value("field-InfoText"), "Gr\u00fc\u00dfe")
+        self.assertEqual(self.box_shows(), "InfoText = Gr\u00fc\u00dfe\nBeacon1Text = x\u00e9y\n")
+        box.send_keys(Keys.CONTROL, Keys.END)
+        box.send_keys("Retry = 3")
+        self.assertEqual(self.config().encode("latin-1"),
+                         b"InfoText = Gr\xc3\xbc\xc3\x9fe\nBeacon1Text = x\xe9y\nRetry = 3")
+
     def test_the_script_names_no_key_group_kind_or_limit(self):
         table = json.loads(self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];

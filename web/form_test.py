@@ -252,9 +252,9 @@ class FormTest(PageCase):
         self.open_image("example.img", example())
         self.type_into("InfoText", "Caf\u00e9 \u20ac")
         self.assertIn("up to 80 bytes", self.by_id("field-InfoText-limits").text)
-        self.assertEqual(self.by_id("field-InfoText-count").text, "8 of 80 bytes")
+        self.assertEqual(self.by_id("field-InfoText-count").text, "9 of 80 bytes")
         feedback = self.by_id("field-InfoText-feedback").text
-        self.assertIn('"Caf\\xE9 \\xE2\\x82\\xAC"', feedback)
+        self.assertIn('"Caf\\xC3\\xA9 \\xE2\\x82\\xAC" as it is, every byte', feedback)
         self.assertIn("outside printable ASCII", feedback)
         self.type_into("Beacon1Text", "x" * 71)
         self.assertEqual(self.by_id("field-Beacon1Text-count").text, "71 of 70 bytes")
@@ -414,6 +414,7 @@ class FormTest(PageCase):
                 continue
             shown[line[:22].strip()] = line[32:]
         holds = {f["key"]: str(f["value"]) for f in self.show_json(image)["fields"]}
+        kinds = dict(page_test.FIELD_KINDS)
         values = self.driver.execute_script("""
             return [...document.querySelectorAll('#field-groups .field')].map((row) => [
               row.dataset.key, row.querySelector('input').value,
@@ -421,7 +422,11 @@ class FormTest(PageCase):
         for key, value, feedback in values:
             if key == "SysopPassword":
                 continue  # masked beside its field; its bytes are compared above
-            if value.encode("latin-1", "replace") == holds[key].encode("latin-1"):
+            # What is typed is UTF-8, as the field shows it; blanks around a
+            # number are no part of it.
+            typed = value.encode("utf-8")
+            if typed == holds[key].encode("latin-1") or (
+                    kinds[key].startswith("number") and typed.strip() == holds[key].encode()):
                 continue
             self.assertIn(f"pergolt stores: {shown[key]}", feedback, f"{key} in\n{config!r}")
 

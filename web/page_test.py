@@ -141,7 +141,7 @@ class PageTest(PageCase):
         self.assertEqual(status, 0)
         saved = self.save("save-image", "example-configured.img")
         self.assertEqual(saved, expected)
-        self.assertIn(b"Caf\xe9 on the hill", saved)  # a typed character is its own byte
+        self.assertIn(b"Caf\xc3\xa9 on the hill", saved)  # what is typed is UTF-8
         exported = self.save("save-config", "example-configured.cfg")
         # The exported configuration, applied to the original, gives the same
         # image, and diff finds nothing to change in the saved one.

@@ -3,11 +3,13 @@
 // keeps no carriage return of its own and hides control bytes, so the box
 // shows a picture for each control byte (a carriage return as U+240D),
 // shows the CR LF of a file whose every line ends so as a plain line end,
-// and masks the bytes the core names secret. Edits are spliced into the
+// shows each UTF-8 sequence as its character (and any other byte as the
+// character of its number), and masks the bytes the core names secret. Edits are spliced into the
 // bytes: nothing the user did not touch is ever rebuilt from the box.
 //
 // Scripts see the bytes too: the box's `value` is the configuration, one
-// character per byte, and setting it sets the bytes as a paste would.
+// character per byte, and setting it sets the bytes so (a character beyond
+// 0xFF as its UTF-8), as a file would.
 "use strict";
 
 class ConfigPane {
@@ -22,6 +24,7 @@ class ConfigPane {
     this.bytes = "";
     this.reported = "";         // the bytes last handed to onEdit or set from outside
     this.crlf = false;          // every line ends with CR LF: the box shows LF alone
+    this.wide = false;          // a byte beyond ASCII: offsets are counted
     this.masks = [];            // [start, end) byte ranges shown as bullets
     this.display = "";          // what the box shows
     this.lines = 1;
@@ -32,7 +35,7 @@ class ConfigPane {
       configurable: true,
       get() { return pane.bytes; },
       set(text) {
-        const bytes = String(text).length > pane.limit ? null : Bytes.fromTyped(String(text));
+        const bytes = String(text).length > pane.limit ? null : Bytes.fromScript(String(text));
         if (bytes === null || bytes.length > pane.limit) pane.refused = String(text).length;
         else pane.show(bytes, [], true);
       },
@@ -88,6 +91,7 @@ class ConfigPane {
     const focused = document.activeElement === this.box;
     this.bytes = bytes;
     if (fresh) this.crlf = bytes.includes("\n") && !/(^|[^\r])\n/.test(bytes);
+    this.wide = /[\x80-\xff]/.test(bytes);
     this.masks = masks || [];
     this.display = this.render(bytes);
     this.native.set.call(this.box, this.display);
@@ -100,7 +104,7 @@ class ConfigPane {
   }
 
   renderPart(bytes) {
-    return (this.crlf ? bytes.replace(/\r\n/g, "\n") : bytes).replace(CONTROL_BYTES, pictureOf);
+    return Bytes.shown(this.crlf ? bytes.replace(/\r\n/g, "\n") : bytes).replace(CONTROL_BYTES, pictureOf);
   }
 
   render(bytes) {
@@ -113,10 +117,28 @@ class ConfigPane {
   }
 
   // Byte offsets and the box's offsets: one character each, but for the
-  // line end of a CR LF file.
+  // line end of a CR LF file and a character of several UTF-8 bytes.
   toByte(at) {
+    if (this.wide) return this.walk(this.bytes, (shown) => shown >= at)[1];
     if (!this.crlf) return at;
     return at + countLines(this.display.slice(0, at)) - 1;
+  }
+
+  // Goes over `bytes` as the box shows them until `stop(box offset, byte
+  // offset)`; both offsets then.
+  walk(bytes, stop) {
+    let i = 0, shown = 0;
+    while (i < bytes.length && !stop(shown, i)) {
+      if (this.crlf && bytes[i] === "\r" && bytes[i + 1] === "\n") {
+        i += 2;
+        ++shown;
+        continue;
+      }
+      const n = Bytes.sequence(bytes, i);
+      i += n;
+      shown += n === 4 ? 2 : 1;
+    }
+    return [shown, i];
   }
 
   toDisplay(at) {
@@ -124,6 +146,7 @@ class ConfigPane {
   }
 
   toDisplayIn(bytes, at) {
+    if (/[\x80-\xff]/.test(bytes)) return this.walk(bytes, (shown, i) => i >= at)[0];
     if (!this.crlf) return at;
     return at - countLines(bytes.slice(0, at)) + 1;
   }
@@ -171,7 +194,11 @@ class ConfigPane {
       : start > to ? [start + delta, end + delta]
         : [Math.min(start, from), Math.max(end + delta, from + inserted.length)]);
     this.bytes = this.bytes.slice(0, from) + inserted + this.bytes.slice(to);
-    if (now !== null && !touched && this.renderPart(inserted) === typed) {
+    // Bytes beyond ASCII beside the edit may make one character with it.
+    const high = (at) => at >= 0 && this.bytes.charCodeAt(at) >= 0x80;
+    const apart = !high(from - 1) && !high(from + inserted.length);
+    this.wide = this.wide || /[\x80-\xff]/.test(inserted);
+    if (now !== null && !touched && apart && this.renderPart(inserted) === typed) {
       this.display = now;
       this.lines = countLines(now);
       this.drawGutter();

@@ -223,8 +223,9 @@ class View {
   renderEntries(parts, entries, enabled) {
     const e = parts.entries;
     const filled = e.texts.filter((t) => t !== "");
-    const same = filled.length === entries.length && filled.every((t, n) => t === entries[n].raw);
-    if (!same) e.texts = entries.map((entry) => entry.raw);
+    const same = filled.length === entries.length &&
+      filled.every((t, n) => Bytes.fromTyped(t) === entries[n].raw);
+    if (!same) e.texts = entries.map((entry) => Bytes.shown(entry.raw));
     this.drawEntries(parts);
     let next = 0;
     e.texts.forEach((text, n) => {
@@ -441,7 +442,7 @@ class View {
       }
       const said = state.keys[key];
       const held = image.values[key];
-      const value = said.value !== null ? said.value : said.stored;
+      const value = Bytes.shown(said.value !== null ? said.value : said.stored);
       if (all || (editing !== key && document.activeElement !== parts.input)) parts.input.value = value;
       if (parts.field.min !== undefined) {
         if (/^\d+$/.test(said.stored)) parts.input.setAttribute("aria-valuenow", said.stored);
@@ -471,35 +472,45 @@ class View {
 
   // The findings of the field's line, and where the field and the merge
   // part: what the user typed is not what the line says, or pergolt stores
-  // something else than the line says. The second is the field's error.
+  // something else than the line says. The second is the field's problem,
+  // of the severity that check gives the line (a warning where check says
+  // nothing); a value stored as it was typed is none.
   renderFeedback(parts, said, typed, findings) {
     const out = [];
     let problem = null;
+    let severity = null;
+    const order = this.table.severities;
     for (const d of findings) {
       if (d.key !== parts.field.key || !d.line) continue;
       out.push(element("p", { class: d.severity }, `line ${d.line}: ${d.message}`));
+      if (d.line === said.line && order.indexOf(d.severity) > order.indexOf(severity)) severity = d.severity;
     }
     const stored = said.stored_shown;
-    if (said.value === null && typed !== said.stored) {
+    if (said.line === 0 && typed !== said.stored) {
       problem = `no line of the configuration sets it: pergolt stores: ${stored}`;
-    } else if (said.value !== null && typed !== said.value) {
+    } else if (said.value === null && typed !== said.stored) {
+      problem = `pergolt stores: ${stored}`;
+    } else if (said.value !== null && typed !== said.value && !said.as_typed) {
       problem = `the configuration says ${said.value_shown}: pergolt stores: ${stored}`;
     } else if (said.differs) {
       problem = `pergolt stores: ${stored}`;
     }
+    if (problem !== null && (severity === null || order.indexOf(severity) < 1)) severity = order[1];
     if (problem !== null) {
-      out.push(element("p", { class: "error stored" }, problem));
+      out.push(element("p", { class: `${severity} stored` }, `${severity}: ${problem}`));
     } else if (said.value !== null && said.stored !== said.value) {
       out.push(element("p", { class: "note stored" }, `pergolt stores: ${stored}`));
     }
     if (!said.printable) {
-      out.push(element("p", { class: "warning" },
-        `the firmware sends ${stored}: bytes outside printable ASCII, shown as \\xNN, look as the receiving terminal's character set has them`));
+      out.push(element("p", { class: "note" },
+        `the firmware sends ${stored} as it is, every byte: bytes outside printable ASCII, shown ` +
+        "as \\xNN, look as the receiving terminal's character set has them (what you type is " +
+        "written as UTF-8)"));
     }
     const same = out.length === parts.feedback.children.length &&
       out.every((p, i) => p.outerHTML === parts.feedback.children[i].outerHTML);
     if (!same) parts.feedback.replaceChildren(...out);
-    return problem;
+    return problem === null ? null : `${severity}: ${problem}`;
   }
 
   renderErrors(errors) {

@@ -134,9 +134,7 @@ struct Walk : textconfig::LineVisitor {
       // for itself.
       if (!o.kept_default || o.line != 0) continue;
       Add(0, Severity::kNote,
-          std::string(f.key) + " is not set: pergolt prints " +
-              QuotedError(messages::kUseDefault, f.key) + " and keeps the text",
-          &f);
+          std::string(f.key) + " is not set: the image keeps its " + f.words.label, &f);
     }
   }
 

@@ -222,8 +222,7 @@ struct Checker {
     std::string size = std::to_string(f.lookup_size);
     Warn(o.kept_default
              ? "the text is longer than the " + size + " characters " + f.key +
-                   " takes: the field keeps its old text, and pergolt prints " +
-                   QuotedError(messages::kUseDefault, f.key)
+                   " takes: the image keeps its " + f.words.label
              : "the value is longer than " + size + " characters: the field keeps what it holds");
   }
 

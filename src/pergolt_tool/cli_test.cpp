@@ -240,8 +240,8 @@ TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
        {"apply", "ex.img", "u.cfg"},
        0,
        "pergolt-tool: warning: u.cfg:2: the text is longer than the 80 characters InfoText "
-       "takes: the field keeps its old text, and pergolt prints \"Error: Reading InfoText. Use "
-       "default.\"\npergolt-tool: note: u.cfg:2: InfoText is longer than 80 characters" +
+       "takes: the image keeps its Info text\npergolt-tool: note: u.cfg:2: InfoText is longer "
+       "than 80 characters" +
            kept,
        true},
       {"quiet keeps errors",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "image/fields.h"
 #include "pergolt_tool/network.h"
 #include "pergolt_tool/network_fixture.h"
 #include "testsupport/image_bytes.h"
@@ -205,8 +206,8 @@ TEST_F(CheckCommandTest, BaseAndSites) {
   auto r = Tool({"check", "base.cfg", "a.cfg", "b.cfg", "c.cfg"});
   EXPECT_EQ(r.exit_status, 2) << r.err;
   auto not_set = [](const char* file, const char* key) {
-    return std::string(file) + ": note: " + key + " is not set: pergolt prints \"Error: Reading " +
-           key + ". Use default.\" and keeps the text\n";
+    return std::string(file) + ": note: " + key + " is not set: the image keeps its " +
+           image::FindField(key)->words.label + "\n";
   };
   EXPECT_EQ(r.out, not_set("base.cfg", "InfoText") + not_set("base.cfg", "Beacon3Text") +
                        not_set("a.cfg", "InfoText") + not_set("b.cfg", "InfoText") +

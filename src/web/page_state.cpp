@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "ascii/ascii.h"
 #include "callsign/path_list.h"
@@ -213,6 +214,27 @@ std::string EntriesJson(const std::string& value, const image::Field& f,
 
 }  // namespace
 
+bool StoredAsTyped(const image::Field& f, const std::string& typed,
+                   const image::ConfigBlock& after) {
+  const std::string stored = pergolt_tool::FieldValue(f, after);
+  if (f.kind == image::FieldKind::kText) return typed == stored;
+  std::size_t first = 0, last = typed.size();
+  while (first < last && ascii::IsBlank(typed[first])) ++first;
+  while (last > first && ascii::IsBlank(typed[last - 1])) --last;
+  std::string_view value(typed.data() + first, last - first);
+  if (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16) {
+    // A number's leading zeros are no part of it.
+    if (value.empty() ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    while (value.size() > 1 && value.front() == '0') value.remove_prefix(1);
+    return value == stored;
+  }
+  return value.size() == stored.size() &&
+         std::equal(value.begin(), value.end(), stored.begin(),
+                    [](char a, char b) { return ascii::EqualIgnoringCase(a, b); });
+}
+
 namespace {
 
 // What the merge did with one key of the opened image, and what the page
@@ -224,6 +246,7 @@ struct KeyState {
   bool differs;
   bool changed;
   bool reverts;  // its lines are not those of the text as it was opened
+  int as_typed;  // -1: nothing was typed; else whether it is stored as typed
 };
 
 std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
@@ -240,6 +263,7 @@ std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
       ", \"changed\": " + (s.changed ? "true" : "false") +
       ", \"printable\": " + (Printable(stored) ? "true" : "false") +
       ", \"reverts\": " + (s.reverts ? "true" : "false");
+  if (s.as_typed >= 0) json += std::string(", \"as_typed\": ") + (s.as_typed ? "true" : "false");
   if (f.kind == image::FieldKind::kPath) {
     json += ", \"entries\": " + EntriesJson(has_value ? s.k.value : stored, f, after);
   }
@@ -272,7 +296,8 @@ std::string MasksJson(const std::string& config, bool reveal_secrets) {
 }  // namespace
 
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets) {
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets,
+                      const Typed* typed) {
   Findings findings;
   pergolt_tool::CheckConfiguration(config, reveal_secrets, findings);
   Merged merged;
@@ -287,12 +312,14 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
   std::string keys;
   for (const image::Field& f : image::kFields) {
     const Merged::Key& seen = merged.keys[image::IndexOf(f)];
-    KeyState key{f,
-                 seen.seen ? seen : LookedUpAlone(config, f),
-                 f.secret && !reveal_secrets,
-                 false,
-                 !stopped && seen.changed,
-                 lines[image::IndexOf(f)] != opened[image::IndexOf(f)]};
+    KeyState key{
+        f,
+        seen.seen ? seen : LookedUpAlone(config, f),
+        f.secret && !reveal_secrets,
+        false,
+        !stopped && seen.changed,
+        lines[image::IndexOf(f)] != opened[image::IndexOf(f)],
+        typed != nullptr && typed->field == &f ? StoredAsTyped(f, typed->value, after) : -1};
     // The alias equal to the callsign is a warning of its own: the alias is
     // stored as its line says.
     std::size_t expected = &f == &image::kFields[image::kAliasField] && equal_names ? 1 : 0;

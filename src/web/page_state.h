@@ -31,6 +31,19 @@ struct PreviewText {
   std::string report;   // the error stream
 };
 
+// A value just set for a field, as the user typed it.
+struct Typed {
+  const image::Field* field;
+  std::string value;
+};
+
+// Whether pergolt stores `typed` in `f` as it was typed, now that `after`
+// holds what it stores: blanks around a number, a callsign or a list, and
+// the case of a callsign, change nothing of what is stored; a text's every
+// byte counts.
+bool StoredAsTyped(const image::Field& f, const std::string& typed,
+                   const image::ConfigBlock& after);
+
 // How many of check's records the state holds; a page shows no more at once,
 // and a file of many thousand findings stays quick to edit.
 inline constexpr std::size_t kShownFindings = 500;
@@ -40,9 +53,11 @@ inline constexpr std::size_t kShownFindings = 500;
 // the worst severity of each line that has any), "preview", "keys" (for each field its deciding
 // line, the value that line gives, what pergolt stores, and whether that
 // differs from what the line says, and whether its lines are no longer those
-// of `opened`, the key lines of the text as it was opened) and "masks".
+// of `opened`, the key lines of the text as it was opened; for the field of
+// `typed`, whether it is stored as typed) and "masks".
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets);
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets,
+                      const Typed* typed = nullptr);
 
 }  // namespace web
 

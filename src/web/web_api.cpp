@@ -13,6 +13,7 @@
 #include "chip/readback.h"
 #include "image/config_block.h"
 #include "image/fields.h"
+#include "pergolt_tool/check.h"
 #include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/commands.h"
@@ -139,8 +140,9 @@ bool ReadConfig(std::string& text) {
   return false;
 }
 
-// The state of `config` against the opened image, written as the answer.
-int WriteState(const std::string& config, bool reveal) {
+// The state of `config` against the opened image, written as the answer;
+// `typed`, when given, is the value just set for its field.
+int WriteState(const std::string& config, bool reveal, const web::Typed* typed = nullptr) {
   web::PreviewText preview;
   image::ConfigBlock image = image::FilledBlock(0x00);
   if (!image_name.empty()) {
@@ -154,7 +156,7 @@ int WriteState(const std::string& config, bool reveal) {
     pergolt_tool::ReadImage(image_name, image);
   }
   Capture capture;
-  std::fputs(web::StateJson(config, image, preview, opened_lines, reveal).c_str(), stdout);
+  std::fputs(web::StateJson(config, image, preview, opened_lines, reveal, typed).c_str(), stdout);
   return 0;
 }
 
@@ -187,10 +189,14 @@ int pergolt_web_fields() {
   Capture capture;
   std::printf(
       "{\"firmware\": %s, \"masked\": %s, \"empty\": %s, \"max_config_bytes\": %zu, "
-      "\"separator\": \",\", \"groups\": %s,\n\"fields\": %s,\n\"controls\": {",
+      "\"separator\": \",\", \"severities\": [\"%s\", \"%s\", \"%s\"], \"groups\": %s,\n"
+      "\"fields\": %s,\n\"controls\": {",
       pergolt_tool::JsonString(image::kFirmwareName).c_str(),
       pergolt_tool::JsonString(pergolt_tool::kMasked).c_str(),
       pergolt_tool::JsonString(pergolt_tool::kShownEmpty).c_str(), pergolt_tool::kMaxConfigBytes,
+      pergolt_tool::SeverityName(pergolt_tool::Severity::kNote),
+      pergolt_tool::SeverityName(pergolt_tool::Severity::kWarning),
+      pergolt_tool::SeverityName(pergolt_tool::Severity::kError),
       pergolt_tool::GroupsAsJson().c_str(), pergolt_tool::FieldsAsJson().c_str());
   const char* comma = "";
   for (const image::Field& f : image::kFields) {
@@ -227,13 +233,14 @@ int pergolt_web_opened() {
 namespace {
 
 // Edits "config.cfg" by `edit` of its text and the field of `key`, then
-// answers with the state.
+// answers with the state; `typed` is the value set, if one was.
 int EditKey(const char* key, int reveal,
-            std::string (*edit)(const std::string& config, const image::Field& f)) {
+            std::string (*edit)(const std::string& config, const image::Field& f),
+            const std::string* typed = nullptr) {
   std::string config;
+  const image::Field* field = image::FindField(key);
   {
     Capture capture;
-    const image::Field* field = image::FindField(key);
     if (field == nullptr) {
       pergolt_tool::Error(std::string("no key ") + key);
       return kUsageError;
@@ -245,17 +252,24 @@ int EditKey(const char* key, int reveal,
       return pergolt_tool::kCannotCreate;
     }
   }
-  return WriteState(config, reveal != 0);
+  if (typed == nullptr) return WriteState(config, reveal != 0);
+  web::Typed set{field, *typed};
+  return WriteState(config, reveal != 0, &set);
 }
 
 }  // namespace
 
 int pergolt_web_set_key(const char* key, int reveal) {
-  return EditKey(key, reveal, [](const std::string& config, const image::Field& f) {
-    std::string value;
-    ReadWhole(At("value"), value);
-    return web::WithKey(config, f, value);
-  });
+  std::string value;
+  ReadWhole(At("value"), value);
+  return EditKey(
+      key, reveal,
+      [](const std::string& config, const image::Field& f) {
+        std::string v;
+        ReadWhole(At("value"), v);
+        return web::WithKey(config, f, v);
+      },
+      &value);
 }
 
 int pergolt_web_revert_key(const char* key, int reveal) {

@@ -202,6 +202,35 @@ TEST_F(WebApiTest, RevertGivesBackTheKeysLinesAsOpenedAndSaysWhereTheyDiffer) {
   EXPECT_EQ(pergolt_web_revert_key("NoSuchKey", 0), 64);
 }
 
+TEST_F(WebApiTest, SetKeySaysWhetherTheValueIsStoredAsTyped) {
+  static const struct {
+    const char* key;
+    const char* value;
+    bool as_typed;
+  } cases[] = {
+      {"TxDelay", " 42", true},
+      {"TxDelay", "042 ", true},
+      {"TxDelay", "300", false},
+      {"TxDelay", "4o", false},
+      {"DigipeaterCallsign", " ab1cd-7", true},
+      {"DigipeaterCallsign", "AB1CD-16", false},
+      {"NorthPath", "WIDE1-1,wide2-2 ", true},
+      {"InfoText", "hi ", true},
+      {"InfoText", " hi", false},
+      {"InfoText", "a /* b", false},
+  };
+  for (const auto& c : cases) {
+    Config("");
+    WriteFile(dir_.File("value"), c.value);
+    ASSERT_EQ(pergolt_web_set_key(c.key, 0), 0) << Err();
+    std::string state = KeyState(Out(), c.key);
+    EXPECT_NE(state.find(std::string("\"as_typed\": ") + (c.as_typed ? "true" : "false")),
+              std::string::npos)
+        << c.key << " = '" << c.value << "'\n"
+        << state;
+  }
+}
+
 TEST_F(WebApiTest, ThePreviewIsDiffsAndMasksThePasswordUnlessRevealed) {
   std::string masked = State("SysopPassword = s3cret\n");
   EXPECT_EQ(masked.find("s3cret\\\""), std::string::npos);
@@ -334,11 +363,12 @@ TEST_F(WebApiTest, FieldsListAll51FieldsWithTheWordsOfTheFieldTable) {
   }
   EXPECT_EQ(keys, 51u);
   // The page names the firmware, masks and shows empty values in the core's words.
-  EXPECT_EQ(fields.rfind("{\"firmware\": \"TALVEN 1.9\", \"masked\": \"********\", \"empty\": "
-                         "\"(empty)\", \"max_config_bytes\": 67108864, \"separator\": \",\", "
-                         "\"groups\": [\"Station\", ",
-                         0),
-            0u)
+  EXPECT_EQ(
+      fields.rfind("{\"firmware\": \"TALVEN 1.9\", \"masked\": \"********\", \"empty\": "
+                   "\"(empty)\", \"max_config_bytes\": 67108864, \"separator\": \",\", "
+                   "\"severities\": [\"note\", \"warning\", \"error\"], \"groups\": [\"Station\", ",
+                   0),
+      0u)
       << fields;
   EXPECT_NE(fields.find("{\"key\": \"InfoText\", \"kind\": \"text\", \"secret\": false, \"label\": "
                         "\"Info text\", \"group\": \"Password and texts\", \"about\": "),
