@@ -65,7 +65,11 @@ Read ReadFile(const std::string& name, const std::string& base, bool folders, Ch
   if (status.ok()) {
     // Without locks on this file system the read goes on as the others do.
     (void)platform::LockExclusive(fd, name.c_str(), &SayWaiting);
-    status = platform::ReadWholeDescriptor(fd, kMaxImageBytes, text);
+    // Refused before a byte is read: the limit is never held in memory.
+    std::int64_t size = 0;
+    status = platform::FileSize(fd, size).ok() && size > static_cast<std::int64_t>(kMaxImageBytes)
+                 ? platform::Status(EFBIG)
+                 : platform::ReadWholeDescriptor(fd, kMaxImageBytes, text);
     (void)platform::Close(fd);  // what was read is whole
   }
   if (!status.ok()) {
@@ -75,8 +79,9 @@ Read ReadFile(const std::string& name, const std::string& base, bool folders, Ch
     }
     // An image is named so in the message; a read-back need not be one.
     const std::string what = image.must_be_image ? "image " : "";
-    Error(status.error() == ENOENT ? "cannot find " + what + name
-                                   : WithReason("cannot read " + what + name, status));
+    Error(status.error() == ENOENT  ? "cannot find " + what + name
+          : status.error() == EFBIG ? TooLarge(name)
+                                    : WithReason("cannot read " + what + name, status));
     return Read::kFailed;
   }
   if (!SortImage(name, std::move(text), base_given, base_address, loaded)) return Read::kFailed;

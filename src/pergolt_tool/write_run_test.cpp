@@ -273,6 +273,11 @@ TEST_F(WriteRunTest, AnImageLargerThanTheLimitIsRefusedByEveryCommand) {
       {"diff", "a.img", "big.img"},
       {"convert", "big.img", "out.hex"},
       {"show", "big.img"},
+      {"get", "big.img", "TxDelay"},
+      {"table", "big.img"},
+      {"build", "big.img", "c.cfg", "c.cfg", "-o", "out"},
+      {"verify", "a.img", "big.img"},
+      {"sheet", "big.img"},
   };
   for (const auto& c : commands) {
     auto r = Tool(c);
