@@ -132,7 +132,7 @@ void CheckNames(const std::vector<Site>& sites, NetworkResult& result) {
           "the site's name " + Quoted(name) + " " + why);
       continue;
     }
-    auto [at, inserted] = first_named.emplace(Uppered(name), i);
+    auto [at, inserted] = first_named.emplace(FoldedSiteName(name), i);
     if (inserted) continue;
     const Site& first = sites[at->second];
     Add(result, sites[i], i, sites[i].file.row_line, Severity::kError,
@@ -333,6 +333,8 @@ bool IsDeviceOnWindows(const std::string& name) {
 }
 
 }  // namespace
+
+std::string FoldedSiteName(const std::string& name) { return Uppered(name); }
 
 std::string BadSiteName(const std::string& name) {
   if (name.empty()) return "is empty";

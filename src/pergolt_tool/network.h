@@ -97,6 +97,10 @@ inline constexpr std::size_t kLongestSiteName = 251;
 // system and on Windows; else why not.
 std::string BadSiteName(const std::string& name);
 
+// `name` as file systems that ignore letter case see it: two sites whose
+// names fold alike would be one file there.
+std::string FoldedSiteName(const std::string& name);
+
 }  // namespace pergolt_tool
 
 #endif  // PERGOLT_PERGOLT_TOOL_NETWORK_H_

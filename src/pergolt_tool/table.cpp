@@ -1,6 +1,7 @@
 // The sites x keys of several images, for people, as JSON, or as a table
 // that build --sites reads back.
 #include <cstdio>
+#include <map>
 
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/csv.h"
@@ -38,11 +39,16 @@ std::vector<const image::Field*> KeysShown(const std::vector<Column>& columns, b
 bool WarnWhereRowsDiffer(const std::vector<Column>& columns,
                          const std::vector<const image::Field*>& written, bool reveal_secrets) {
   bool exact = true;
+  std::map<std::string, const Column*> first_named;
   for (const Column& c : columns) {
     if (std::string why = BadSiteName(c.site); !why.empty()) {
       exact = false;
       Warning(*c.image + ": build -t refuses the row: the site's name " + Quoted(c.site) + " " +
               why);
+    } else if (auto [at, inserted] = first_named.emplace(FoldedSiteName(c.site), &c); !inserted) {
+      exact = false;
+      Warning(*c.image + ": build -t refuses the row: two sites are called " + Quoted(c.site) +
+              ": also that of " + *at->second->image);
     }
     for (const Inexact& item : RowReadBack(c.block, written, reveal_secrets)) {
       exact = false;

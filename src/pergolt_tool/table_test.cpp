@@ -2,6 +2,7 @@
 // built back into the images it was made from.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -166,6 +167,16 @@ TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
   EXPECT_EQ(dotted.err,
             "pergolt-tool: warning: first/x..img: build -t refuses the row: the site's name 'x.' "
             "ends in a dot or a blank, which Windows drops from a file name\n");
+  // So are two images whose names are one site's, letter case aside.
+  std::filesystem::create_directory(Path("other"));
+  Write("other/A.img", Read("first/b.img"));
+  auto twice = Tool({"table", "--csv", "first/a.img", "other/A.img"});
+  EXPECT_EQ(twice.exit_status, 1);
+  EXPECT_EQ(twice.err,
+            "pergolt-tool: warning: other/A.img: build -t refuses the row: two sites are called "
+            "'A': also that of first/a.img\n");
+  Write("twice.csv", twice.out);
+  EXPECT_EQ(Tool({"build", "master.img", "-t", "twice.csv", "-o", "twice", "-n"}).exit_status, 2);
   auto exported = Tool({"export", "first/c.img"});
   EXPECT_EQ(exported.exit_status, 1);
   EXPECT_NE(exported.err.find("DigipeaterCallsign: reads back as AB1CD-3 instead of ab1cd-3"),
