@@ -8,6 +8,7 @@
 #include "image/image_file.h"
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/inputs.h"
+#include "pergolt_tool/texts.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
@@ -80,7 +81,7 @@ int LoadFileImage::Check() {
   if (platform::Status read = platform::ReadWholeDescriptor(file_.fd(), kMaxImageBytes, text);
       !read.ok()) {
     if (read.error() == EFBIG) return store::kImageTooLarge;
-    Error("cannot read image " + name_);
+    Error(texts::kCannotReadImage + name_);
     return store::kImageNotRead;
   }
   if (!SortImage(name_, std::move(text), base_given, address, loaded_)) {

@@ -267,7 +267,7 @@ bool ReadPlan(const Args& args, Plan& plan) {
 int RunBuild(const Args& args) {
   if (!UsageIsRight(args)) return kUsageError;
   Plan plan;
-  if (!ReadPlan(args, plan)) return 2;
+  if (!ReadPlan(args, plan)) return kFailed;
   CheckOutputs(args, plan);
   NetworkResult network = CheckNetwork(&plan.master.block, plan.base, plan.sites, false);
   Outcome outcome{network.failed, std::vector<bool>(plan.sites.size(), false), plan.findings};
@@ -280,7 +280,7 @@ int RunBuild(const Args& args) {
   std::size_t failing =
       static_cast<std::size_t>(std::count(outcome.failed.begin(), outcome.failed.end(), true));
   bool any_fails = failing > 0 || table_unreadable;
-  int status = any_fails ? 2 : 0;
+  int status = any_fails ? kFailed : kClean;
   if (!args.dry_run && (!any_fails || (args.keep_going && !table_unreadable))) {
     std::error_code ignored;
     std::filesystem::create_directory(args.output, ignored);

@@ -12,6 +12,7 @@
 #include "messages/texts.h"
 #include "pergolt_tool/check.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/texts.h"
 #include "textconfig/reader.h"
 
 namespace pergolt_tool {
@@ -251,7 +252,8 @@ struct Checker {
 
   void PathKey(const Observed& o, const std::string& shown) {
     if (o.stops) {
-      Add(Severity::kError, "the value " + shown + " holds no callsign: pergolt stops here with " +
+      Add(Severity::kError, "the value " + shown + texts::kHoldsNoCallsign +
+                                ": pergolt stops here with " +
                                 QuotedErrorLead(messages::kPathWithoutEntry) +
                                 " and writes nothing; no key after it is applied");
     } else if (o.result == kValueCopied) {

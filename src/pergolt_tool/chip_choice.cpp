@@ -1,6 +1,7 @@
 #include "pergolt_tool/chip_choice.h"
 
 #include "pergolt_tool/load_image.h"
+#include "pergolt_tool/texts.h"
 
 namespace pergolt_tool {
 namespace {
@@ -22,7 +23,7 @@ bool ParseChipChoice(const Args& args, ChipChoice& choice) {
   if (!args.fill.empty()) {
     std::uint64_t value = 0;
     if (!ParseNumber(args.fill, false, 0xFF, value)) {
-      Error("--fill takes a byte from 0 to 255 (0xFF), not '" + args.fill + "'");
+      Error(texts::kFillIsNoByte + args.fill + "'");
       return false;
     }
     choice.fill_given = true;

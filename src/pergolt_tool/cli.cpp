@@ -13,51 +13,17 @@
 namespace pergolt_tool {
 namespace {
 
-struct Operands {
-  std::vector<std::string> names;  // as the table writes them, brackets off
-  std::size_t required = 0;
-  bool repeats = false;  // the last stands for any number
-};
-
-Operands ParseOperands(const char* text) {
-  Operands operands;
-  std::string word;
-  bool optional = false;
-  for (const char* p = text;; ++p) {
-    if (*p != ' ' && *p != '\0') {
-      word += *p;
-      continue;
-    }
-    if (!word.empty()) {
-      // "[A B...]": brackets around one name or several leave them out.
-      if (word.front() == '[') optional = true, word.erase(0, 1);
-      bool group_ends = word.back() == ']';
-      if (group_ends) word.pop_back();
-      if (word.size() > 3 && word.compare(word.size() - 3, 3, "...") == 0) {
-        word.resize(word.size() - 3);
-        operands.repeats = true;
-      }
-      if (!optional) ++operands.required;
-      if (group_ends) optional = false;
-      operands.names.push_back(word);
-      word.clear();
-    }
-    if (*p == '\0') return operands;
-  }
-}
-
 // A firmware image where a configuration file belongs would be merged as
 // text; most likely the two names were given the wrong way round.
-bool ConfigIsNoImage(const Command& command, const Operands& operands, const Args& args) {
+bool ConfigIsNoImage(const Command& command, const Args& args) {
+  const std::vector<Operand>& operands = command.operands.list;
   for (std::size_t i = 0; i < args.files.size(); ++i) {
-    const std::string& name = operands.names[std::min(i, operands.names.size() - 1)];
-    bool config = name == "CONFIG" || name == "BASE" || name == "SITE";
-    // Either, and then a second image stands only beside a first one.
-    bool either = name == "CONFIG|IMG";
-    if (!(config || either) || !LooksLikeImage(args.files[i])) continue;
+    Operand::Kind kind = operands[std::min(i, operands.size() - 1)].kind;
+    bool either = kind == Operand::kConfigurationOrImage;
+    if (!(kind == Operand::kConfiguration || either) || !LooksLikeImage(args.files[i])) continue;
     if (either && LooksLikeImage(args.files[0])) continue;
     std::string message = args.files[i] + " looks like a firmware image, not a configuration file";
-    if (i > 0 && operands.names[0] == "IMAGE" && !LooksLikeImage(args.files[0])) {
+    if (i > 0 && operands[0].kind == Operand::kImage && !LooksLikeImage(args.files[0])) {
       message += ": the image comes first";
     }
     Error(message + " (usage: pergolt-tool " + command.synopsis + ")");
@@ -75,65 +41,8 @@ const OptionSpec* FindOption(const Command& command, const std::string& name) {
 }
 
 void Set(const OptionSpec& spec, const std::string& value, Args& args) {
-  switch (spec.flag) {
-    case kJson:
-      args.json = true;
-      break;
-    case kRevealSecrets:
-      args.reveal_secrets = true;
-      break;
-    case kBackup:
-      args.backup = true;
-      break;
-    case kQuiet:
-      args.quiet = true;
-      break;
-    case kAsStored:
-      args.as_stored = true;
-      break;
-    case kStrict:
-      args.strict = true;
-      break;
-    case kOutputFile:
-      args.output = value;
-      break;
-    case kBase:
-      args.base = value;
-      break;
-    case kFormat:
-      args.format = value;
-      break;
-    case kFill:
-      args.fill = value;
-      break;
-    case kSize:
-      args.size = value;
-      break;
-    case kChip:
-      args.chip = value;
-      break;
-    case kMirror:
-      args.mirror = true;
-      break;
-    case kKeepGoing:
-      args.keep_going = true;
-      break;
-    case kForce:
-      args.force = true;
-      break;
-    case kDryRun:
-      args.dry_run = true;
-      break;
-    case kCsv:
-      args.csv = true;
-      break;
-    case kAll:
-      args.all = true;
-      break;
-    case kSites:
-      args.sites = value;
-      break;
-  }
+  if (spec.on != nullptr) args.*spec.on = true;
+  if (spec.to != nullptr) args.*spec.to = value;
 }
 
 // " (did you mean 'NAME'?)" for the nearest of `names`, or nothing.
@@ -175,6 +84,70 @@ void PrintLines(std::FILE* to, const char* lines, const char* first, const char*
   }
 }
 
+// `text` filled into lines of at most kHelpWidth columns, the first after
+// `first`, the others after `rest`, each with its line end.
+constexpr std::size_t kHelpWidth = 80;
+std::string Fill(const std::string& text, const std::string& first, const std::string& rest) {
+  std::string out, line = first;
+  bool empty = true;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!empty && line.size() + 1 + word.size() > kHelpWidth) {
+      out += line + "\n";
+      line = rest;
+      empty = true;
+    }
+    line += (empty ? "" : " ") + word;
+    empty = false;
+  }
+  return out + line + "\n";
+}
+
+// "-o FILE, --output FILE" as the help names an option.
+std::string Heading(const HelpOption& option) {
+  const OptionSpec& spec = *option.spec;
+  std::string value = option.value != nullptr ? std::string(" ") + option.value : "";
+  std::string heading = spec.short_name != nullptr ? spec.short_name + value + ", " : "";
+  return heading + spec.name + value;
+}
+
+// Beyond this a heading stands on a line of its own and leaves the column to
+// the others.
+constexpr std::size_t kLongestHeadingBeside = 18;
+
+std::string OptionLines(const Command& command) {
+  std::vector<HelpOption> options = HelpOptions(command);
+  if (options.empty()) return "";
+  std::size_t column = 0;
+  for (const HelpOption& option : options) {
+    std::size_t size = Heading(option).size();
+    if (size <= kLongestHeadingBeside) column = std::max(column, size);
+  }
+  column += 4;  // two blanks before the heading, two after
+  std::string lines = "options:\n";
+  for (const HelpOption& option : options) {
+    std::string heading = "  " + Heading(option);
+    if (heading.size() + 2 > column) {
+      lines += heading + "\n";
+      heading.clear();
+    }
+    heading.resize(column, ' ');
+    lines += Fill(option.help, heading, std::string(column, ' '));
+  }
+  for (const HelpOption& option : options) {
+    if (option.value == nullptr) continue;
+    lines += Fill(std::string("A value may also follow its option after '=', as in ") +
+                      option.spec->name + "=" + option.value + ".",
+                  "  ", "  ");
+    break;
+  }
+  return lines + "\n";
+}
+
 // One option word at argv[i], which may take the next word as its value.
 // False after an error message.
 bool ParseOption(const Command& command, int argc, const char* const* argv, int& i, Args& args) {
@@ -210,17 +183,20 @@ bool ParseOption(const Command& command, int argc, const char* const* argv, int&
 // As many names as the command takes, and no image where a configuration
 // file belongs. False after an error message.
 bool CheckOperands(const Command& command, const Args& args) {
-  Operands operands = ParseOperands(command.operands);
-  if (args.files.size() < operands.required) {
+  const std::vector<Operand>& operands = command.operands.list;
+  std::size_t required = 0;
+  for (const Operand& operand : operands) required += operand.optional ? 0 : 1;
+  if (args.files.size() < required) {
     Error("usage: pergolt-tool " + std::string(command.synopsis));
     return false;
   }
-  if (!operands.repeats && args.files.size() > operands.names.size()) {
-    Error("unexpected argument '" + args.files[operands.names.size()] + "' (usage: pergolt-tool " +
+  bool repeats = !operands.empty() && operands.back().repeats;
+  if (!repeats && args.files.size() > operands.size()) {
+    Error("unexpected argument '" + args.files[operands.size()] + "' (usage: pergolt-tool " +
           command.synopsis + ")");
     return false;
   }
-  return ConfigIsNoImage(command, operands, args);
+  return ConfigIsNoImage(command, args);
 }
 
 }  // namespace
@@ -273,10 +249,51 @@ void PrintUsage(std::FILE* to) {
                "'pergolt-tool help keys' for the keys of a configuration file.\n");
 }
 
+std::string CommandDetails(const Command& command) {
+  std::string details = OptionLines(command);
+  if (command.after_options != nullptr) details += Fill(command.after_options, "", "") + "\n";
+  std::string statuses;
+  for (const StatusMeaning& s : command.statuses) {
+    statuses += (statuses.empty() ? "" : ", ") + std::to_string(s.status) + " " + s.meaning;
+  }
+  return details + Fill(statuses + ".", "exit status: ", "");
+}
+
+std::string Operands::Text() const {
+  std::string text;
+  for (const Operand& operand : list) {
+    if (!text.empty()) text += ' ';
+    text += operand.optional ? "[" : "";
+    text += operand.name;
+    text += operand.repeats ? "..." : "";
+    text += operand.optional ? "]" : "";
+  }
+  return text;
+}
+
+std::string operator+(const std::string& before, const Operands& operands) {
+  return before + operands.Text();
+}
+
+std::vector<HelpOption> HelpOptions(const Command& command) {
+  std::vector<HelpOption> shown;
+  for (const OptionSpec& spec : Options()) {
+    if (!(command.options & spec.flag)) continue;
+    HelpOption option{&spec, spec.value, spec.help};
+    for (const OptionNote& note : command.notes) {
+      if (note.flag != spec.flag) continue;
+      if (note.value != nullptr) option.value = note.value;
+      if (note.help != nullptr) option.help = note.help;
+    }
+    shown.push_back(option);
+  }
+  return shown;
+}
+
 void PrintCommandHelp(const Command& command) {
   std::printf("usage: pergolt-tool %s\n\n%s\n\nexamples:\n", command.synopsis, command.summary);
   PrintLines(stdout, command.examples, "  ", "  ");
-  std::printf("\n%s", command.details);
+  std::fputs(CommandDetails(command).c_str(), stdout);
 }
 
 void PrintVersion() {

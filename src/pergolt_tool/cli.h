@@ -34,17 +34,6 @@ enum Option : unsigned {
   kMirror = 1u << 20,
 };
 
-struct OptionSpec {
-  Option flag;
-  const char* name;        // "--json"
-  const char* short_name;  // "-o", or nullptr
-  const char* value;       // what it takes ("FILE"), or nullptr for a switch
-};
-
-// Every option a command may take, besides --help (-h, /?) and the "--"
-// that ends the options.
-const std::vector<OptionSpec>& Options();
-
 struct Args {
   std::vector<std::string> files;
   bool json = false;
@@ -70,19 +59,73 @@ struct Args {
   std::string sites;  // a table of sites instead of site files
 };
 
+// One option, as git's option tables and ninja's tool list state them: its
+// words, the value it takes, its line in the help, and the field of Args it
+// sets. Stated once here; the help, the completion and the manual page's
+// lists are written from it.
+struct OptionSpec {
+  Option flag;
+  const char* name;                 // "--json"
+  const char* short_name;           // "-o", or nullptr
+  const char* value;                // what it takes ("FILE"), or nullptr for a switch
+  const char* help;                 // what it does, for every command that takes it
+  bool Args::*on = nullptr;         // the switch it turns on
+  std::string Args::*to = nullptr;  // or the field its value goes to
+};
+
+// Every option a command may take, besides --help (-h, /?) and the "--"
+// that ends the options.
+const std::vector<OptionSpec>& Options();
+
+// A name that a command takes, as its synopsis shows it, and what the
+// command line may check of it before the command runs.
+struct Operand {
+  enum Kind {
+    kName,                 // a key, a command, a file to write
+    kImage,                // an image, which comes before any configuration
+    kConfiguration,        // a configuration file: no image belongs here
+    kConfigurationOrImage  // either; a second image stands only beside a first
+  };
+  const char* name;  // "IMAGE"
+  Kind kind;
+  bool optional = false;  // shown in brackets
+  bool repeats = false;   // stands for any number, shown with "..."
+};
+
+// A command's names in order. They read as the synopsis shows them ("IMAGE
+// CONFIG|IMG", "[CONFIG] [SITE...]").
+struct Operands {
+  std::vector<Operand> list;
+  std::string Text() const;
+};
+std::string operator+(const std::string& before, const Operands& operands);
+
+// A status a command may end with and what it means there.
+struct StatusMeaning {
+  int status;
+  const char* meaning;
+};
+
+// Where a command says more of an option than its one line in Options(),
+// or names its value otherwise ("DIR" for build's --output).
+struct OptionNote {
+  Option flag;
+  const char* value;  // nullptr: the option's own
+  const char* help;   // nullptr: the option's own
+};
+
 struct Command {
   const char* name;
   const char* synopsis;
   const char* summary;
-  const char* details;  // options and exit statuses, for 'help COMMAND'
   unsigned options;
-  // The names it takes, in order, as the synopsis shows them: "IMAGE
-  // CONFIG"; one in brackets may be left out, one ending in "..." stands
-  // for any number. CONFIG marks where a configuration file belongs.
-  const char* operands;
+  Operands operands;
   int (*run)(const Args& args);
   const char* description;  // one line for the list of commands
   const char* examples;     // command lines as a user types them, each ending in "\n"
+  std::vector<StatusMeaning> statuses;
+  std::vector<OptionNote> notes = {};
+  const char* after_options = nullptr;  // a paragraph after the options
 };
 
 const std::vector<Command>& Commands();
@@ -108,6 +151,17 @@ void PrintUsage(std::FILE* to);
 // whose image holds it there.
 bool LooksLikeImage(const std::string& name);
 void PrintCommandHelp(const Command& command);
+
+// An option as a command's help shows it, its value and line as the
+// command's notes have them.
+struct HelpOption {
+  const OptionSpec* spec;
+  const char* value;
+  const char* help;
+};
+std::vector<HelpOption> HelpOptions(const Command& command);
+// The help's "options:" and "exit status:" blocks, from the tables.
+std::string CommandDetails(const Command& command);
 int RunHelp(const Args& args);
 // The version, the copyright and the licence.
 void PrintVersion();

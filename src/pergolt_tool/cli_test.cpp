@@ -418,6 +418,52 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// `text` with each run of blanks and line ends as one blank.
+std::string Words(const std::string& text) {
+  std::istringstream in(text);
+  std::string words;
+  for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
+  return words;
+}
+
+// Each command's help says what the command table holds: every option it
+// takes under "options:", each with its value as the command names it, and
+// its statuses with their meanings, in the table's order, and nothing else.
+TEST_F(CliTest, HelpStatesTheOptionsAndStatusesOfTheTable) {
+  for (const auto& c : pergolt_tool::Commands()) {
+    std::string details = Tool({"help", c.name}).out;
+    std::size_t options_at = details.find("\noptions:\n");
+    std::size_t status_at = details.find("\nexit status: ");
+    ASSERT_NE(status_at, std::string::npos) << c.name << ":\n" << details;
+    std::string statuses = details.substr(status_at + 1);
+    std::replace(statuses.begin(), statuses.end(), '\n', ' ');
+    std::string expected = "exit status:";
+    for (std::size_t i = 0; i < c.statuses.size(); ++i) {
+      expected += (i == 0 ? " " : ", ") + std::to_string(c.statuses[i].status) + " " +
+                  c.statuses[i].meaning;
+    }
+    EXPECT_EQ(statuses, expected + ". ") << c.name;
+    std::vector<std::string> headings;
+    if (options_at != std::string::npos) {
+      std::istringstream lines(details.substr(options_at + 10, status_at - options_at - 10));
+      for (std::string line; std::getline(lines, line) && !line.empty();) {
+        if (line.rfind("  -", 0) == 0) headings.push_back(line.substr(2));
+      }
+    }
+    auto shown = pergolt_tool::HelpOptions(c);
+    ASSERT_EQ(headings.size(), shown.size()) << c.name << ":\n" << details;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const auto& spec = *shown[i].spec;
+      std::string value = shown[i].value != nullptr ? std::string(" ") + shown[i].value : "";
+      std::string heading =
+          (spec.short_name != nullptr ? spec.short_name + value + ", " : "") + spec.name + value;
+      EXPECT_EQ(headings[i].rfind(heading, 0), 0u) << c.name << ": " << headings[i];
+      EXPECT_NE(Words(details).find(Words(shown[i].help)), std::string::npos)
+          << c.name << ": " << shown[i].help;
+    }
+  }
+}
+
 TEST_F(CliTest, HelpGivesEachCommandADescriptionAndExamples) {
   std::string usage = Tool({"--help"}).out;
   for (const auto& c : pergolt_tool::Commands()) {

@@ -9,6 +9,7 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/load_image.h"
 #include "pergolt_tool/output.h"
+#include "pergolt_tool/texts.h"
 #include "platform/read_whole.h"
 
 namespace pergolt_tool {
@@ -17,7 +18,7 @@ namespace {
 using loadfile::Address;
 using loadfile::Format;
 
-constexpr int kNotConverted = 2;
+constexpr int kNotConverted = kFailed;
 
 struct ConvertOptions {
   Format format = Format::kBinary;
@@ -42,7 +43,7 @@ bool ParseOptions(const Args& args, ConvertOptions& o) {
   std::uint64_t value = 0;
   if (!args.fill.empty()) {
     if (!ParseNumber(args.fill, false, 0xFF, value)) {
-      Error("--fill takes a byte from 0 to 255 (0xFF), not '" + args.fill + "'");
+      Error(texts::kFillIsNoByte + args.fill + "'");
       return false;
     }
     o.fill_given = true;

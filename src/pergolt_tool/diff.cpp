@@ -7,6 +7,7 @@
 #include "pergolt_tool/config_warnings.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/texts.h"
 
 namespace pergolt_tool {
 namespace {
@@ -105,8 +106,8 @@ int RunDiff(const Args& args) {
   }
   if (stopped) {
     Error(std::string(preview.report.stopped_at->key) + " = " +
-          Quoted(preview.report.stopped_value) +
-          " holds no callsign: pergolt stops there and writes nothing");
+          Quoted(preview.report.stopped_value) + texts::kHoldsNoCallsign +
+          ": pergolt stops there and writes nothing");
     return kFailed;
   }
   return preview.changes.empty() && preview.new_length == preview.length ? kClean : kReported;

@@ -4,7 +4,17 @@
 #ifndef PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
 #define PERGOLT_PERGOLT_TOOL_EXIT_STATUS_H_
 
+#include "pergolt/driver.h"
+
 namespace pergolt_tool {
+
+// pergolt's results, which apply and set pass on; -1 is the 255 that a
+// shell sees.
+inline constexpr int kPergoltMissingFile = pergolt::kUsageOrMissingFile & 0xFF;
+inline constexpr int kPergoltNoSignature = pergolt::kSignatureMismatch;
+inline constexpr int kPergoltImageNotRead = pergolt::kImageNotRead;
+inline constexpr int kPergoltNoCallsign = pergolt::kMergeFailed;
+inline constexpr int kPergoltNotWritten = pergolt::kImageNotWritten;
 
 inline constexpr int kClean = 0;     // done, and nothing to report
 inline constexpr int kReported = 1;  // done, with something to tell: changes

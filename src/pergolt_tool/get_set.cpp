@@ -118,7 +118,7 @@ int RunGet(const Args& args) {
     keys.push_back(f);
   }
   image::ConfigBlock block;
-  if (!ReadImage(args.files[0], block, nullptr, args.base)) return 2;
+  if (!ReadImage(args.files[0], block, nullptr, args.base)) return kFailed;
   if (args.json) {
     std::printf("{\"image\": %s, \"values\": [", JsonString(args.files[0]).c_str());
     for (std::size_t i = 0; i < keys.size(); ++i) {

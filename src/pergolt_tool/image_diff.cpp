@@ -11,6 +11,7 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/load_image.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/texts.h"
 #include "platform/file.h"
 #include "sha256/sha256.h"
 
@@ -137,13 +138,13 @@ int RunImageDiff(const Args& args) {
     ImageFacts facts;
     if (!ReadImage(*side->name, side->block, nullptr, args.base, &facts,
                    large ? nullptr : &side->bytes, nullptr, &side->digest)) {
-      return 2;
+      return kFailed;
     }
     side->streamed = large && facts.format == loadfile::Format::kBinary;
     if (large && !side->streamed &&
         !ReadImage(*side->name, side->block, nullptr, args.base, nullptr, &side->bytes, nullptr,
                    &side->digest)) {
-      return 2;  // no longer large: a load file put in its place meanwhile
+      return kFailed;  // no longer large: a load file put in its place meanwhile
     }
   }
   auto changes = FieldChanges(a.block, b.block, args.json, args.reveal_secrets);
@@ -151,7 +152,7 @@ int RunImageDiff(const Args& args) {
   bool identical = false;
   if (!CompareOutside(a, b, outside, identical)) {
     Error("cannot read " + *(a.streamed ? a.name : b.name) + " again to compare it");
-    return 2;
+    return kFailed;
   }
   if (args.json) {
     PrintJson(changes, outside, a, b, identical);
@@ -168,7 +169,7 @@ int RunDiffCommand(const Args& args) {
   // A name that is not there is what its extension says it would be.
   loadfile::Format format;
   if (!platform::PathExists(args.files[1].c_str()) && FormatOfFileName(args.files[1], format)) {
-    Error("cannot find image " + args.files[1]);
+    Error(texts::kCannotFindImage + args.files[1]);
     return kFailed;
   }
   return RunDiff(args);

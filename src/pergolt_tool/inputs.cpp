@@ -7,6 +7,7 @@
 #include "pergolt_tool/cli.h"
 #include "pergolt_tool/commands.h"
 #include "pergolt_tool/load_image.h"
+#include "pergolt_tool/texts.h"
 #include "platform/file.h"
 #include "platform/read_whole.h"
 #include "textconfig/encoding.h"
@@ -77,7 +78,7 @@ void SayWhenWaitingForImages() { image::SetImageLockWaitNotice(&SayWaiting); }
 
 bool FindImage(const std::string& name) {
   if (platform::PathExists(name.c_str())) return true;
-  Error("cannot find image " + name);
+  Error(texts::kCannotFindImage + name);
   return false;
 }
 
@@ -91,7 +92,7 @@ bool FindConfiguration(const std::string& name) {
 std::string WhyNoImage(const std::string& name) {
   int fd = platform::kNoFile;
   if (platform::Status opened = platform::OpenForReading(name.c_str(), fd); !opened.ok()) {
-    return WithReason("cannot read image " + name, opened);
+    return WithReason(texts::kCannotReadImage + name, opened);
   }
   (void)platform::Close(fd);
   return NotAnImage(name);
@@ -109,11 +110,11 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   // when a run that we waited for has just lengthened it.
   image::ImageFile file;
   if (platform::Status opened = file.Open(name.c_str()); !opened.ok()) {
-    Error(WithReason("cannot read image " + name, opened));
+    Error(WithReason(texts::kCannotReadImage + name, opened));
     return false;
   }
   if (file.size() < 0) {
-    Error("cannot read image " + name);
+    Error(texts::kCannotReadImage + name);
     return false;
   }
   if (file.size() > static_cast<std::int64_t>(kMaxImageBytes)) {
@@ -131,7 +132,8 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   if (!unread) {
     if (platform::Status read = platform::ReadWholeDescriptor(file.fd(), kMaxImageBytes, text);
         !read.ok()) {
-      Error(read.error() == EFBIG ? TooLarge(name) : WithReason("cannot read image " + name, read));
+      Error(read.error() == EFBIG ? TooLarge(name)
+                                  : WithReason(texts::kCannotReadImage + name, read));
       return false;
     }
   }
@@ -161,7 +163,7 @@ bool ReadImage(const std::string& name, image::ConfigBlock& block, std::int64_t*
   bool whole = file.size() == static_cast<std::int64_t>(loaded.text.size());
   if (image::LoadConfigBlock(file, block) != 0 || (bytes != nullptr && !whole) ||
       (digest != nullptr && !(unread ? StreamDigest(file, *digest) : whole))) {
-    Error("cannot read image " + name);
+    Error(texts::kCannotReadImage + name);
     return false;
   }
   if (digest != nullptr && !unread) {

@@ -10,6 +10,7 @@
 #include "chip/chip.h"
 #include "image/fields.h"
 #include "loadfile/load_file.h"
+#include "pergolt_tool/cli.h"
 #include "pergolt_tool/key_list.h"
 
 namespace {
@@ -33,6 +34,39 @@ bool Replace(std::string& text, const std::string& marker, const std::string& wo
   return true;
 }
 
+// The option words of a command: each option's short and long name, and
+// --help, which every command takes.
+std::string OptionWords(const pergolt_tool::Command& command) {
+  std::string words;
+  for (const pergolt_tool::OptionSpec& spec : pergolt_tool::Options()) {
+    if (!(command.options & spec.flag)) continue;
+    if (spec.short_name != nullptr) words += std::string(spec.short_name) + " ";
+    words += std::string(spec.name) + " ";
+  }
+  return words + "--help";
+}
+
+// The commands, each one's options, and the options that take a value, from
+// the command table.
+bool FillCommandLine(std::string& text) {
+  std::string commands, options, valued;
+  for (const pergolt_tool::Command& c : pergolt_tool::Commands()) {
+    commands += std::string(commands.empty() ? "" : " ") + c.name;
+    if (c.options == 0) continue;  // help completes its topics instead
+    options += std::string(options.empty() ? "" : "\n    ") + c.name + ") options=\"" +
+               OptionWords(c) + "\" ;;";
+  }
+  for (const pergolt_tool::OptionSpec& spec : pergolt_tool::Options()) {
+    if (spec.value == nullptr) continue;
+    if (spec.short_name != nullptr)
+      valued += std::string(valued.empty() ? "" : " | ") + spec.short_name;
+    valued += std::string(valued.empty() ? "" : " | ") + spec.name;
+  }
+  return Replace(text, "@PERGOLT_COMMANDS@", commands) &&
+         Replace(text, "@PERGOLT_COMMAND_OPTIONS@", options) &&
+         Replace(text, "@PERGOLT_VALUE_OPTIONS@", valued);
+}
+
 // The words that the completion offers, each list a line of it.
 bool FillCompletion(std::string& text) {
   std::string keys, formats, chips;
@@ -43,7 +77,7 @@ bool FillCompletion(std::string& text) {
   }
   for (const chip::Chip& c : chip::kChips) chips += std::string(chips.empty() ? "" : " ") + c.name;
   return Replace(text, "@PERGOLT_KEYS@", keys) && Replace(text, "@PERGOLT_FORMATS@", formats) &&
-         Replace(text, "@PERGOLT_CHIPS@", chips);
+         Replace(text, "@PERGOLT_CHIPS@", chips) && FillCommandLine(text);
 }
 
 }  // namespace

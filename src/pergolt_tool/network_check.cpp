@@ -27,23 +27,23 @@ int RunNetworkCheck(const Args& args) {
   NetworkFile base;
   if (!args.files.empty()) {
     Configuration base_config;
-    if (!ReadConfiguration(args.files[0], base_config)) return 2;
+    if (!ReadConfiguration(args.files[0], base_config)) return kFailed;
     base = {args.files[0], base_config.bytes, 0, {}, {}};
   }
   std::vector<Finding> findings;
   std::vector<Site> sites;
-  if (!ReadSites(args, sites, findings)) return 2;
+  if (!ReadSites(args, sites, findings)) return kFailed;
   NetworkResult network = CheckNetwork(nullptr, base, sites, args.reveal_secrets);
   if (args.quiet) {
     std::erase_if(network.findings,
                   [](const Finding& f) { return IsUnsetTextNote(f.severity, f.line, f.field); });
   }
   findings.insert(findings.end(), network.findings.begin(), network.findings.end());
-  int status = 0;
+  int status = kClean;
   for (const Finding& f : findings) {
     if (!args.json) std::printf("%s\n", FindingText(f).c_str());
-    if (f.severity == Severity::kError) status = 2;
-    if (f.severity == Severity::kWarning && status == 0) status = 1;
+    if (f.severity == Severity::kError) status = kFailed;
+    if (f.severity == Severity::kWarning && status == kClean) status = kReported;
   }
   if (args.json) {
     std::printf("{\"config\": %s, \"findings\": %s, \"status\": %d}\n",

@@ -143,7 +143,7 @@ int RunTable(const Args& args) {
   std::vector<Column> columns;
   for (const std::string& name : args.files) {
     Column c{SiteNameOf(name), &name, 0, {}};
-    if (!ReadImage(name, c.block, &c.length, args.base)) return 2;
+    if (!ReadImage(name, c.block, &c.length, args.base)) return kFailed;
     WarnIfShort(name, c.length);
     columns.push_back(c);
   }

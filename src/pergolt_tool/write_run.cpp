@@ -12,6 +12,7 @@
 #include "pergolt_tool/exit_status.h"
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
+#include "pergolt_tool/texts.h"
 #include "store/backup.h"
 #include "store/steps.h"
 #include "store/storage.h"
@@ -72,8 +73,8 @@ class RunReport : public merge::MergeObserver {
                     std::to_string(r.field->lookup_size) + " characters; the image keeps its text");
     }
     if (r.stops_merge) {
-      stop_ = At(r.line_number) + r.field->key + " = " + Quoted(r.value) +
-              " holds no callsign: the run stops there";
+      stop_ = At(r.line_number) + r.field->key + " = " + Quoted(r.value) + texts::kHoldsNoCallsign +
+              ": the run stops there";
     }
   }
 
@@ -90,13 +91,13 @@ class RunReport : public merge::MergeObserver {
     const std::string unchanged = "; " + image + " is left as it was";
     switch (result) {
       case pergolt::kUsageOrMissingFile:  // gone since it was found
-        Error("cannot find image " + image);
+        Error(texts::kCannotFindImage + image);
         break;
       case pergolt::kSignatureMismatch:
         Error(WhyNoImage(image));
         break;
       case pergolt::kImageNotRead:
-        Error("cannot read image " + image + unchanged);
+        Error(texts::kCannotReadImage + image + unchanged);
         break;
       case pergolt::kMergeFailed:
         Error(stop_ + unchanged);
