@@ -190,6 +190,17 @@ TEST_F(CheckCommandTest, AFolderAmongTheSites) {
             "d.cfg: error: is a folder, not a site's configuration file\n"
             "pergolt-tool: error: 1 of 2 sites fail; nothing written\n");
   EXPECT_FALSE(Exists("out/a.img"));
+  // So is a table's row that cannot be read: it is not a site that sets
+  // nothing, and shares no beacon with the others.
+  Write("sites.csv", "Site,DigipeaterCallsign\na,AB1CD-1\nb,AB1CD-2,x\n");
+  r = Tool({"build", "master.img", "base.cfg", "-t", "sites.csv", "-o", "out"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.err,
+            "sites.csv:3: error: the row has 3 cells, the header 2\n"
+            "pergolt-tool: error: 1 of 2 sites fail; nothing written\n");
+  r = Tool({"check", "base.cfg", "-t", "sites.csv"});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, "sites.csv:3: error: the row has 3 cells, the header 2\n");
 }
 
 // Without the master, only what the files set is known. That a text key is

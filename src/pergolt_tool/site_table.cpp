@@ -97,6 +97,7 @@ void ReadRow(const std::string& name, const CsvRecord& row, const Columns& colum
   if (row.cells.size() != columns.keys.size() + 1) {
     fail("the row has " + std::to_string(row.cells.size()) + " cells, the header " +
          std::to_string(columns.keys.size() + 1));
+    site.unread = true;  // which cell is which is not known
     sites.push_back(std::move(site));
     return;
   }
