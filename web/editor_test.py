@@ -208,6 +208,56 @@ class EditorTest(PageCase):
         self.assertEqual(self.config().encode("latin-1"),
                          b"InfoText = Gr\xc3\xbc\xc3\x9fe\nBeacon1Text = x\xe9y\nRetry = 3")
 
+    def visible_keys(self, selector):
+        return [e.get_attribute("data-key") for e in self.driver.find_elements(By.CSS_SELECTOR, selector)
+                if e.is_displayed()]
+
+    def test_a_compact_view_a_filter_a_search_and_a_save_key_find_the_way(self):
+        self.open_image("example.img", example())
+        tall = self.driver.execute_script("return document.documentElement.scrollHeight")
+        self.click("view-table")
+        self.assertEqual(self.by_id("view-table").get_attribute("aria-pressed"), "true")
+        rows = self.driver.find_elements(By.CSS_SELECTOR, "#field-table tr[data-key]")
+        self.assertEqual(len(rows), 51)
+        self.assertLess(self.driver.execute_script("return document.documentElement.scrollHeight"), tall / 2)
+        # Each row: the label, the field's own box, what pergolt stores, the image's value.
+        row = self.driver.find_element(By.CSS_SELECTOR, "#field-table tr[data-key='TxDelay']")
+        self.assertEqual([c.text for c in row.find_elements(By.CSS_SELECTOR, "th, td.stored, td.image")],
+                         ["TX delay", "30", "30"])
+        box = row.find_element(By.CSS_SELECTOR, "td input")
+        self.assertEqual(box.get_attribute("id"), "field-TxDelay")
+        self.type_into("TxDelay", "300")
+        self.assertIn("44", row.find_element(By.CSS_SELECTOR, "td.stored").text)
+        self.type_into("Retry", "3")
+        self.assertIn("TxDelay = 300\nRetry = 3\n", self.config())
+        # Only the changed fields, in both views.
+        self.click("filter-changed")
+        self.assertEqual(self.visible_keys("#field-table tr[data-key]"), ["TxDelay", "Retry"])
+        self.click("view-table")
+        self.assertEqual(self.visible_keys("#field-groups .field"), ["TxDelay", "Retry"])
+        self.click("filter-changed")
+        # The search reads the fields' sentences too.
+        self.by_id("field-search").send_keys("ssid")
+        self.assertGreater(len(self.visible_keys("#field-groups .field")), 1)
+        self.by_id("field-search").send_keys(Keys.CONTROL, "a")
+        self.by_id("field-search").send_keys(Keys.BACKSPACE)
+        # Ctrl+S saves the image, from any field.
+        self.by_id("field-Retry").send_keys(Keys.CONTROL, "s")
+        alert = self.driver.switch_to.alert
+        alert.accept()
+        config = self.config().encode()
+        self.assertEqual(self.browser.downloaded("example-configured.img"), self.pergolt(example(), config)[1])
+
+    def test_at_wide_widths_the_pane_stays_in_view(self):
+        self.open_image("example.img", example())
+        self.driver.set_window_size(1400, 900)
+        self.driver.execute_script("document.getElementById('field-PreemptedDigipeat').scrollIntoView()")
+        top, bottom, height = self.driver.execute_script(
+            "const r = document.getElementById('config-text').getBoundingClientRect();"
+            "return [r.top, r.bottom, window.innerHeight]")
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(bottom, height)
+
     def test_the_script_names_no_key_group_kind_or_limit(self):
         table = json.loads(self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];

@@ -318,7 +318,7 @@ class PageTest(PageCase):
     def test_the_keyboard_alone_reaches_every_field_and_saves(self):
         self.open_image("example.img", example())
         reached = []
-        for _ in range(70):
+        for _ in range(80):
             ActionChains(self.driver).send_keys(Keys.TAB).perform()
             reached.append(self.driver.switch_to.active_element.get_attribute("id"))
         for key in ("DigipeaterCallsign", "SysopPassword", "Beacon3Text", "PreemptedDigipeat"):

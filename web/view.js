@@ -25,6 +25,7 @@ class View {
     this.pane = new ConfigPane($("config-text"), $("gutter"), table.max_config_bytes,
       (bytes) => actions.paneEdited(bytes), (length) => actions.refused(length));
     this.buildForm();
+    this.buildTable();
     this.wire();
   }
 
@@ -46,6 +47,47 @@ class View {
     // A group that no field is in stays out of sight.
     for (const details of groups.values()) details.hidden = details.children.length === 1;
     this.groups = groups;
+  }
+
+  // The compact view: one row for each field, in the table's groups, the
+  // field's own box moved into it while the view is on.
+  buildTable() {
+    const table = $("field-table");
+    for (const [group, details] of this.groups) {
+      if (details.hidden) continue;
+      const body = element("tbody");
+      const head = element("tr");
+      head.append(element("th", { scope: "rowgroup", colspan: "4" }, group));
+      body.append(head);
+      for (const parts of this.rows.values()) {
+        if (parts.field.group !== group) continue;
+        const row = element("tr", { "data-key": parts.field.key });
+        const name = element("th", { scope: "row" });
+        name.append(element("label", { for: `field-${parts.field.key}` }, parts.field.label));
+        parts.cell = element("td", { class: "value" });
+        parts.tableStored = element("td", { class: "stored" });
+        parts.tableImage = element("td", { class: "image" });
+        row.append(name, parts.cell, parts.tableStored, parts.tableImage);
+        parts.tableRow = row;
+        body.append(row);
+      }
+      table.append(body);
+    }
+  }
+
+  // Moves each field's box between its card and its row.
+  setTableView(on) {
+    this.tableView = on;
+    $("view-table").setAttribute("aria-pressed", String(on));
+    $("field-groups").hidden = on;
+    $("field-table").hidden = !on;
+    const focused = document.activeElement;
+    for (const parts of this.rows.values()) {
+      if (on) parts.cell.append(parts.entry);
+      else parts.row.insertBefore(parts.entry, parts.limits);
+    }
+    if (focused && focused.isConnected) focused.focus();
+    this.applyFilter();
   }
 
   buildRow(field) {
@@ -91,7 +133,7 @@ class View {
     const flags = element("ul", { class: "flags", id: `${id}-flags` });
     const feedback = element("div", { class: "feedback", id: `${id}-feedback` });
     row.append(label, sentence, entry, limits);
-    const parts = { field, row, input, revert, count, current, flags, feedback, entries: null };
+    const parts = { field, row, input, revert, count, current, flags, feedback, entries: null, entry, limits };
     if (field.entries !== undefined) row.append(this.buildEntries(parts));
     row.append(current, flags, feedback);
     // A script's clear() of the box says "change" and no "input".
@@ -298,6 +340,9 @@ class View {
       editor.classList.remove("dragging");
       if (e.dataTransfer.files.length) a.openConfig(e.dataTransfer.files[0]);
     });
+    // The pane beside the form stays in view below the bar, however tall.
+    new ResizeObserver(() => document.documentElement.style.setProperty(
+      "--bar-height", `${$("bar").offsetHeight}px`)).observe($("bar"));
     // A file dropped beside the boxes must not make the browser leave the page.
     window.addEventListener("dragover", (e) => e.preventDefault());
     window.addEventListener("drop", (e) => e.preventDefault());
@@ -307,12 +352,21 @@ class View {
     $("undo").addEventListener("click", () => a.undo());
     $("redo").addEventListener("click", () => a.redo());
     $("revert-all").addEventListener("click", () => a.revertAll());
-    $("field-search").addEventListener("input", () => this.filter($("field-search").value));
+    $("field-search").addEventListener("input", () => this.applyFilter());
+    $("filter-changed").addEventListener("change", () => this.applyFilter());
+    $("view-table").addEventListener("click", () => this.setTableView(!this.tableView));
     // Undo and redo are the configuration's, but in the search box, whose
     // own they stay.
+    // Ctrl+S (Command+S) saves the image, wherever the focus is.
     document.addEventListener("keydown", (e) => {
-      if (!(e.ctrlKey || e.metaKey) || e.altKey || e.target === $("field-search")) return;
+      if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
+      if (e.target === $("field-search") && e.key.toLowerCase() !== "s") return;
       const key = e.key.toLowerCase();
+      if (key === "s") {
+        e.preventDefault();
+        if (!$("save-image").disabled) a.saveImage();
+        return;
+      }
       if (key === "z" && !e.shiftKey) { e.preventDefault(); a.undo(); }
       if ((key === "z" && e.shiftKey) || key === "y") { e.preventDefault(); a.redo(); }
     });
@@ -326,23 +380,29 @@ class View {
     });
   }
 
-  // Shows the fields whose key or label holds the words searched for.
-  filter(text) {
-    const words = text.toLowerCase().split(/\s+/).filter(Boolean);
+  // Shows the fields whose key, label or sentence holds every word searched
+  // for, and only the changed ones when asked, in both views.
+  applyFilter() {
+    const words = $("field-search").value.toLowerCase().split(/\s+/).filter(Boolean);
+    const changedOnly = $("filter-changed").checked;
     let shown = 0;
     for (const [group, details] of this.groups) {
       let any = false;
       for (const parts of this.rows.values()) {
         if (parts.field.group !== group) continue;
-        const haystack = `${parts.field.key} ${parts.field.label}`.toLowerCase();
-        const match = words.every((w) => haystack.includes(w));
+        const haystack = `${parts.field.key} ${parts.field.label} ${parts.field.about}`.toLowerCase();
+        const match = words.every((w) => haystack.includes(w)) && (!changedOnly || parts.changed);
         parts.row.hidden = !match;
+        if (parts.tableRow) parts.tableRow.hidden = !match;
         if (match) { any = true; ++shown; }
       }
       details.hidden = !any;
       if (any && words.length) details.open = true;
+      const body = [...this.rows.values()].find((p) => p.field.group === group);
+      if (body && body.tableRow) body.tableRow.parentElement.hidden = !any;
     }
-    setText($("search-status"), words.length ? `${shown} of ${this.rows.size} fields` : "");
+    const filtered = words.length || changedOnly;
+    setText($("search-status"), filtered ? `${shown} of ${this.rows.size} fields` : "");
   }
 
   configStatus(text, kind) {
@@ -450,8 +510,10 @@ class View {
       }
       const typed = Bytes.fromTyped(parts.input.value);
       setText(parts.current, `in the image: ${this.shown(parts.field, held.shown)}`);
+      setText(parts.tableImage, this.shown(parts.field, held.shown));
       parts.revert.disabled = !said.reverts;
       parts.row.classList.toggle("changed", said.changed);
+      parts.tableRow.classList.toggle("changed", said.changed);
       if (parts.field.bytes !== undefined) {
         setText(parts.count, `${typed.length} of ${parts.field.bytes} bytes`);
         parts.count.classList.toggle("error", typed.length > parts.field.bytes);
@@ -459,10 +521,14 @@ class View {
       if (parts.entries) this.renderEntries(parts, said.entries || [], true);
       const problem = this.renderFeedback(parts, said, typed, state.check.findings);
       parts.input.setAttribute("aria-invalid", String(problem !== null));
+      setText(parts.tableStored, problem !== null ? problem : said.stored_shown);
+      parts.tableStored.className = problem !== null ? `stored ${problem.split(":")[0]}` : "stored";
+      parts.changed = said.changed || said.reverts;
       if (problem !== null) errors.push([parts, problem]);
     }
     this.renderErrors(errors);
     this.renderPreview(state, image);
+    if ($("filter-changed").checked) this.applyFilter();
     return errors.length;
   }
 
