@@ -223,7 +223,7 @@ class EditorTest(PageCase):
         # Each row: the label, the field's own box, what pergolt stores, the image's value.
         row = self.driver.find_element(By.CSS_SELECTOR, "#field-table tr[data-key='TxDelay']")
         self.assertEqual([c.text for c in row.find_elements(By.CSS_SELECTOR, "th, td.stored, td.image")],
-                         ["TX delay", "30", "30"])
+                         ["TX delay TxDelay", "30", "30"])
         box = row.find_element(By.CSS_SELECTOR, "td input")
         self.assertEqual(box.get_attribute("id"), "field-TxDelay")
         self.type_into("TxDelay", "300")

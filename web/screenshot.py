@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the README's pictures of the page: the real page in headless
 Chromium with the example image open and two edits made, one of them a value
-that pergolt stores otherwise; 1400 pixels wide and 400 pixels wide.
+that pergolt stores otherwise, in the compact view; 1400 pixels wide and 400
+pixels wide.
 
 usage: screenshot.py PAGE EXAMPLE_IMAGE WIDE.png NARROW.png"""
 import os
@@ -24,7 +25,8 @@ def picture(page, image, output, width, height):
             field = driver.find_element(By.ID, "field-" + key)
             field.clear()
             field.send_keys(value)
-        driver.execute_script("document.activeElement.blur(); window.scrollTo(0, 0)")
+        driver.execute_script("document.getElementById('view-table').click();"
+                              "document.activeElement.blur(); window.scrollTo(0, 0)")
         driver.save_screenshot(output)
     finally:
         browser.quit()

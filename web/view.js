@@ -63,7 +63,7 @@ class View {
         if (parts.field.group !== group) continue;
         const row = element("tr", { "data-key": parts.field.key });
         const name = element("th", { scope: "row" });
-        name.append(element("label", { for: `field-${parts.field.key}` }, parts.field.label));
+        parts.nameCell = name;
         parts.cell = element("td", { class: "value" });
         parts.tableStored = element("td", { class: "stored" });
         parts.tableImage = element("td", { class: "image" });
@@ -75,7 +75,8 @@ class View {
     }
   }
 
-  // Moves each field's box between its card and its row.
+  // Moves each field's label and box between its card and its row: one
+  // label for each box, in the view that shows.
   setTableView(on) {
     this.tableView = on;
     $("view-table").setAttribute("aria-pressed", String(on));
@@ -83,8 +84,13 @@ class View {
     $("field-table").hidden = !on;
     const focused = document.activeElement;
     for (const parts of this.rows.values()) {
-      if (on) parts.cell.append(parts.entry);
-      else parts.row.insertBefore(parts.entry, parts.limits);
+      if (on) {
+        parts.nameCell.append(parts.label);
+        parts.cell.append(parts.entry);
+      } else {
+        parts.row.prepend(parts.label);
+        parts.row.insertBefore(parts.entry, parts.limits);
+      }
     }
     if (focused && focused.isConnected) focused.focus();
     this.applyFilter();
@@ -133,7 +139,7 @@ class View {
     const flags = element("ul", { class: "flags", id: `${id}-flags` });
     const feedback = element("div", { class: "feedback", id: `${id}-feedback` });
     row.append(label, sentence, entry, limits);
-    const parts = { field, row, input, revert, count, current, flags, feedback, entries: null, entry, limits };
+    const parts = { field, row, input, revert, count, current, flags, feedback, entries: null, entry, limits, label };
     if (field.entries !== undefined) row.append(this.buildEntries(parts));
     row.append(current, flags, feedback);
     // A script's clear() of the box says "change" and no "input".

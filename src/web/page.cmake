@@ -113,5 +113,8 @@ add_test(NAME page_form_test
          COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/form_test.py)
 add_test(NAME page_editor_test
          COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/editor_test.py)
-set_tests_properties(page_browser_test page_form_test page_editor_test PROPERTIES ENVIRONMENT
-  "PERGOLT_PAGE=${wasm_dir}/pergolt.html;PERGOLT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PERGOLT_EXAMPLES=${PROJECT_SOURCE_DIR}/examples")
+# axe-core, as .ci/run's wasm stage installs it from npm into the build folder.
+add_test(NAME page_access_test
+         COMMAND ${PERGOLT_SYSTEM_PYTHON} ${PROJECT_SOURCE_DIR}/web/access_test.py)
+set_tests_properties(page_browser_test page_form_test page_editor_test page_access_test PROPERTIES ENVIRONMENT
+  "PERGOLT_PAGE=${wasm_dir}/pergolt.html;PERGOLT_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};PERGOLT_EXAMPLES=${PROJECT_SOURCE_DIR}/examples;PERGOLT_AXE=${CMAKE_BINARY_DIR}/axe/node_modules/axe-core/axe.min.js")
