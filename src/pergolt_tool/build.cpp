@@ -14,6 +14,7 @@
 #include "pergolt_tool/render.h"
 #include "pergolt_tool/site_table.h"
 #include "platform/output_file.h"
+#include "store/memory_image.h"
 
 namespace pergolt_tool {
 namespace {
@@ -186,8 +187,8 @@ void PrintJson(const Args& args, const Plan& plan, const NetworkResult& network,
 // instead of once a file, while few files are open at a time.
 constexpr std::size_t kImagesABatch = 32;
 
-void WriteImages(const Plan& plan, const NetworkResult& network, bool replace, Outcome& outcome,
-                 int& status) {
+void WriteImages(const Plan& plan, const std::vector<store::MemoryImage>& images,
+                 const NetworkResult& network, bool replace, Outcome& outcome, int& status) {
   struct Pending {
     std::size_t site;
     platform::NewFile file;
@@ -210,8 +211,7 @@ void WriteImages(const Plan& plan, const NetworkResult& network, bool replace, O
   for (std::size_t i = 0; i < plan.sites.size(); ++i) {
     if (outcome.failed[i]) continue;
     const image::ConfigBlock& block = network.sites[i].block;
-    std::string bytes =
-        ImageWithBlock(plan.format, plan.master.file, SiteImage(plan.master.bytes, block), block);
+    std::string bytes = ImageWithBlock(plan.format, plan.master.file, images[i].Bytes(), block);
     batch.push_back(std::make_unique<Pending>());
     Pending& p = *batch.back();
     p.site = i;
@@ -220,6 +220,25 @@ void WriteImages(const Plan& plan, const NetworkResult& network, bool replace, O
     if (batch.size() == kImagesABatch) commit();
   }
   commit();
+}
+
+// Each site's image as two pergolt runs leave a copy of the master, the
+// base's and then the site's: the same steps, on the master's bytes in
+// memory, so that nothing is written before every site is made and checked.
+NetworkResult MakeSites(const Plan& plan, std::vector<store::MemoryImage>& images) {
+  NetworkResult network;
+  store::MemoryImage base_image(plan.master.bytes);
+  network.base = RunFile(base_image, plan.base.bytes);
+  images.reserve(plan.sites.size());
+  for (const Site& site : plan.sites) {
+    images.emplace_back(plan.master.bytes);
+    Merged base = RunFile(images.back(), plan.base.bytes);
+    Merged merged = RunFile(images.back(), site.file.bytes);
+    merged.stopped = merged.stopped || base.stopped;
+    network.sites.push_back(merged);
+  }
+  CheckMerged(&plan.master.block, plan.base, plan.sites, false, network);
+  return network;
 }
 
 bool UsageIsRight(const Args& args) {
@@ -269,7 +288,8 @@ int RunBuild(const Args& args) {
   Plan plan;
   if (!ReadPlan(args, plan)) return kFailed;
   CheckOutputs(args, plan);
-  NetworkResult network = CheckNetwork(&plan.master.block, plan.base, plan.sites, false);
+  std::vector<store::MemoryImage> images;
+  NetworkResult network = MakeSites(plan, images);
   Outcome outcome{network.failed, std::vector<bool>(plan.sites.size(), false), plan.findings};
   outcome.findings.insert(outcome.findings.end(), network.findings.begin(), network.findings.end());
   bool table_unreadable = false;
@@ -284,7 +304,7 @@ int RunBuild(const Args& args) {
   if (!args.dry_run && (!any_fails || (args.keep_going && !table_unreadable))) {
     std::error_code ignored;
     std::filesystem::create_directory(args.output, ignored);
-    WriteImages(plan, network, args.force, outcome, status);
+    WriteImages(plan, images, network, args.force, outcome, status);
   }
   if (args.json) {
     PrintJson(args, plan, network, outcome);

@@ -10,6 +10,7 @@
 #include "pergolt_tool/inputs.h"
 #include "pergolt_tool/render.h"
 #include "platform/output_file.h"
+#include "store/steps.h"
 
 namespace pergolt_tool {
 namespace {
@@ -218,16 +219,33 @@ Merged MergeFile(const std::string& bytes, const image::ConfigBlock& start) {
   return merged;
 }
 
+Merged RunFile(store::Storage& image, const std::string& bytes) {
+  Merged merged;
+  Trace trace(merged);
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
+  int result = store::RunSteps(image, "", source, "", nullptr, {&trace, nullptr, nullptr});
+  merged.block = image::TheConfigBlock();
+  merged.stopped = result != store::kSuccess;
+  return merged;
+}
+
 NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& base,
                            const std::vector<Site>& sites, bool reveal_secrets) {
   NetworkResult result;
   image::ConfigBlock nothing_known;
   const image::ConfigBlock& start = master != nullptr ? *master : nothing_known;
   result.base = MergeFile(base.bytes, start);
+  for (const Site& site : sites)
+    result.sites.push_back(MergeFile(site.file.bytes, result.base.block));
+  CheckMerged(master, base, sites, reveal_secrets, result);
+  return result;
+}
+
+void CheckMerged(const image::ConfigBlock* master, const NetworkFile& base,
+                 const std::vector<Site>& sites, bool reveal_secrets, NetworkResult& result) {
   result.failed.assign(sites.size(), result.base.stopped);
   for (std::size_t i = 0; i < sites.size(); ++i) {
-    result.sites.push_back(MergeFile(sites[i].file.bytes, result.base.block));
-    if (result.sites.back().stopped || sites[i].unread) result.failed[i] = true;
+    if (result.sites[i].stopped || sites[i].unread) result.failed[i] = true;
   }
   Covered by_base(image::kFieldCount), by_every_site(image::kFieldCount, !sites.empty());
   for (std::size_t field = 0; field < image::kFieldCount; ++field) {
@@ -260,14 +278,6 @@ NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& 
     if (f.site == kNoSite) result.failed.assign(sites.size(), true);
     if (f.site != kNoSite) result.failed[f.site] = true;
   }
-  return result;
-}
-
-std::string SiteImage(const std::string& master_bytes, const image::ConfigBlock& block) {
-  std::string bytes = master_bytes;
-  if (bytes.size() < image::kBlockEnd) bytes.resize(image::kBlockEnd, '\0');
-  std::memcpy(bytes.data() + image::kBlockOffset, block.bytes, image::kBlockSize);
-  return bytes;
 }
 
 std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,

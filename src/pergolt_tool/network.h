@@ -14,6 +14,7 @@
 #include "image/fields.h"
 #include "pergolt_tool/check.h"
 #include "pergolt_tool/check_report.h"
+#include "store/storage.h"
 
 namespace pergolt_tool {
 
@@ -63,6 +64,10 @@ struct NetworkResult {
   bool has_error = false;
 };
 
+// One of pergolt's runs on `image` with the configuration `bytes`, through
+// the steps: the block is the run's, stored in `image` unless it stopped.
+Merged RunFile(store::Storage& image, const std::string& bytes);
+
 // Computes every site from `master` (or, with none, from an image of which
 // nothing is known) and checks the network: what check says of each file,
 // site names that make no file name or one name twice, two sites with one
@@ -71,9 +76,10 @@ struct NetworkResult {
 NetworkResult CheckNetwork(const image::ConfigBlock* master, const NetworkFile& base,
                            const std::vector<Site>& sites, bool reveal_secrets);
 
-// The image of a site: the master's bytes with the block in place, a short
-// master lengthened to the block's end as pergolt's store lengthens it.
-std::string SiteImage(const std::string& master_bytes, const image::ConfigBlock& block);
+// The same checks on merges made already: `result` holds the base's merge
+// and each site's, in the order of `sites`; the rest of it is filled in.
+void CheckMerged(const image::ConfigBlock* master, const NetworkFile& base,
+                 const std::vector<Site>& sites, bool reveal_secrets, NetworkResult& result);
 
 // The keys whose fields differ between the two blocks, in the merge's order.
 std::vector<const image::Field*> KeysThatDiffer(const image::ConfigBlock& a,

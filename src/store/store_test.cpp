@@ -6,6 +6,7 @@
 #include "image/config_block.h"
 #include "image/image_file.h"
 #include "store/backup.h"
+#include "store/memory_image.h"
 #include "store/steps.h"
 #include "store/storage.h"
 #include "testsupport/fault.h"
@@ -82,6 +83,47 @@ TEST_F(StepsTest, ResultOfEachStepAndTheImageItLeaves) {
       EXPECT_TRUE(testsupport::BlockOf(after).bytes[100] == image::TheConfigBlock().bytes[100])
           << c.what;
     }
+  }
+}
+
+// Two runs on an image in memory leave what the same two runs leave a copy
+// of it on disk, a short image lengthened, a stopped run storing nothing;
+// the bytes the memory image was made from stay as they were.
+TEST_F(StepsTest, InMemoryTwoRunsLeaveWhatTheyLeaveAFile) {
+  std::string short_image = SignedImage(1200);
+  short_image[1199] = '\x5A';
+  static const struct {
+    const char* what;
+    std::string bytes;
+    const char* first;
+    const char* second;
+    int first_result;
+    int second_result;
+  } cases[] = {
+      {"both merged", SignedImage(1300), "TxDelay = 7\n", "TxDelay = 9\nPersist = 3\n",
+       store::kSuccess, store::kSuccess},
+      {"short image lengthened", short_image, "TxDelay = 7\n", "Persist = 3\n", store::kSuccess,
+       store::kSuccess},
+      {"first run stopped", SignedImage(1300), "TxDelay = 7\nBeacon1Path = ,\n", "Persist = 3\n",
+       store::kMergeFailed, store::kSuccess},
+      {"second run stopped", short_image, "TxDelay = 7\n", "Beacon1Path = ,\n", store::kSuccess,
+       store::kMergeFailed},
+      {"no signature", std::string(1300, 'x'), "TxDelay = 7\n", "Persist = 3\n",
+       store::kSignatureMismatch, store::kSignatureMismatch},
+  };
+  for (const auto& c : cases) {
+    WriteFile(name_, c.bytes);
+    const std::string master = c.bytes;
+    store::MemoryImage memory(master);
+    for (auto [config, expected] :
+         {std::pair{c.first, c.first_result}, {c.second, c.second_result}}) {
+      const std::string text = config;
+      EXPECT_EQ(Run(text, -1, {}), expected) << c.what;
+      auto source = textconfig::Source::Memory(text.data(), text.size());
+      EXPECT_EQ(store::RunSteps(memory, "m", source, "c.cfg", nullptr), expected) << c.what;
+    }
+    EXPECT_TRUE(memory.Bytes() == ReadFile(name_)) << c.what;
+    EXPECT_TRUE(master == c.bytes) << c.what;
   }
 }
 
