@@ -122,7 +122,8 @@ if(PERGOLT_BUILD_TESTS)
                    ${CMAKE_BINARY_DIR}/man/pergolt-tool.1)
   add_test(NAME manual_page_documents_every_json_key
            COMMAND python3 ${PROJECT_SOURCE_DIR}/man/json_keys_test.py
-                   ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/pergolt_tool)
+                   ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${PROJECT_SOURCE_DIR}/src/toolcore
+                   ${PROJECT_SOURCE_DIR}/src/pergolt_tool)
   # The README shows these as commands to run: Debian's Python, which has
   # Selenium, must start them.
   add_test(NAME page_scripts_run_as_the_readme_shows

@@ -2,7 +2,7 @@
 """Every key that pergolt-tool's JSON writers can emit is documented in its
 manual page, and every key documented there is one they emit.
 
-Usage: json_keys_test.py MANUAL_PAGE_SOURCE SOURCE_FOLDER
+Usage: json_keys_test.py MANUAL_PAGE_SOURCE SOURCE_FOLDER...
 
 The keys are read from the writers' C++ sources: each string literal that
 holds \\"name\\": is one. A new writer or key anywhere in the folder is
@@ -17,9 +17,10 @@ KEY_IN_SOURCE = re.compile(r'\\"([A-Za-z_][A-Za-z0-9_]*)\\":')
 KEY_IN_PAGE = re.compile(r"^\.TP\n\.B ([A-Za-z_][A-Za-z0-9_]*)\n", re.MULTILINE)
 
 
-def main(page_path, source_folder):
+def main(page_path, *source_folders):
     emitted = {}
-    for source in sorted(pathlib.Path(source_folder).glob("*.cpp")):
+    sources = [s for folder in source_folders for s in pathlib.Path(folder).glob("*.cpp")]
+    for source in sorted(sources):
         if source.name.endswith("_test.cpp"):
             continue
         for key in KEY_IN_SOURCE.findall(source.read_text()):
@@ -27,7 +28,7 @@ def main(page_path, source_folder):
     page = pathlib.Path(page_path).read_text()
     section = re.search(r"^\.SH JSON OUTPUT\n(.*?)^\.SH ", page, re.MULTILINE | re.DOTALL)
     if not emitted:
-        print(f"no JSON keys found in {source_folder}: the pattern no longer fits the writers")
+        print(f"no JSON keys found in {', '.join(source_folders)}: the pattern no longer fits the writers")
         return 1
     if section is None:
         print(f"{page_path} has no JSON OUTPUT section")
@@ -46,7 +47,7 @@ def main(page_path, source_folder):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], *sys.argv[2:]))

@@ -2,12 +2,12 @@
 
 #include "pergolt/driver.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/config_warnings.h"
-#include "pergolt_tool/exit_status.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/load_image.h"
-#include "pergolt_tool/write_run.h"
 #include "textconfig/source.h"
+#include "toolcore/config_warnings.h"
+#include "toolcore/exit_status.h"
+#include "toolcore/inputs.h"
+#include "toolcore/load_image.h"
+#include "toolcore/write_run.h"
 
 namespace pergolt_tool {
 

@@ -1,6 +1,6 @@
 // check's diagnostics for a table of mistakes, each verified against what
 // pergolt then really does with the same file.
-#include "pergolt_tool/check.h"
+#include "toolcore/check.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,13 +14,13 @@
 #include "callsign/callsign.h"
 #include "image/config_block.h"
 #include "image/fields.h"
-#include "pergolt_tool/check_report.h"
-#include "pergolt_tool/render.h"
 #include "testsupport/counts.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/random_config.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
+#include "toolcore/check_report.h"
+#include "toolcore/render.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "ascii/nearest.h"
 #include "image/image_file.h"
-#include "pergolt_tool/key_list.h"
-#include "pergolt_tool/load_image.h"
-#include "pergolt_tool/output.h"
+#include "toolcore/key_list.h"
+#include "toolcore/load_image.h"
+#include "toolcore/output.h"
 
 namespace pergolt_tool {
 namespace {
@@ -200,22 +200,6 @@ bool CheckOperands(const Command& command, const Args& args) {
 }
 
 }  // namespace
-
-// Only a regular file is looked into (a pipe or a terminal would be read
-// from, and what was read would be gone for the command), and without its
-// lock: a configuration is no image, and another program's lock on it must
-// not hold us.
-bool LooksLikeImage(const std::string& name) {
-  return image::CarriesSignature(name.c_str()) || IsLoadFileImage(name);
-}
-
-void Error(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n", kErrorPrefix, message.c_str());
-}
-
-void Warning(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n", kWarningPrefix, message.c_str());
-}
 
 const Command* FindCommand(const std::string& name) {
   for (const Command& c : Commands()) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pergolt_tool/exit_status.h"
+#include "toolcore/exit_status.h"
+#include "toolcore/say.h"
 
 namespace pergolt_tool {
 
@@ -147,9 +148,6 @@ bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& 
 // where to read more.
 void PrintUsage(std::FILE* to);
 
-// A regular file whose bytes 59 to 66 hold the signature, or a load file
-// whose image holds it there.
-bool LooksLikeImage(const std::string& name);
 void PrintCommandHelp(const Command& command);
 
 // An option as a command's help shows it, its value and line as the
@@ -165,16 +163,6 @@ std::string CommandDetails(const Command& command);
 int RunHelp(const Args& args);
 // The version, the copyright and the licence.
 void PrintVersion();
-
-// What begins each of the program's messages on the error stream, its own
-// and those of pergolt's steps that apply runs.
-inline constexpr char kErrorPrefix[] = "pergolt-tool: error: ";
-inline constexpr char kWarningPrefix[] = "pergolt-tool: warning: ";
-inline constexpr char kNotePrefix[] = "pergolt-tool: note: ";
-
-// The message after its prefix on the error stream, with a line end.
-void Error(const std::string& message);
-void Warning(const std::string& message);
 
 }  // namespace pergolt_tool
 

@@ -1,6 +1,6 @@
 #include "pergolt_tool/commands.h"
 
-#include "pergolt_tool/exit_status.h"
+#include "toolcore/exit_status.h"
 
 namespace pergolt_tool {
 namespace {

@@ -23,9 +23,6 @@ int RunSet(const Args& args);
 int RunSheet(const Args& args);
 int RunVerify(const Args& args);
 
-// Told once that a run waits for another run on the same image.
-void SayWaiting(const char* image);
-
 }  // namespace pergolt_tool
 
 #endif  // PERGOLT_PERGOLT_TOOL_COMMANDS_H_

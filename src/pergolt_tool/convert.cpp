@@ -4,13 +4,13 @@
 #include <cerrno>
 
 #include "image/image_file.h"
-#include "pergolt_tool/chip_choice.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/load_image.h"
-#include "pergolt_tool/output.h"
-#include "pergolt_tool/texts.h"
 #include "platform/read_whole.h"
+#include "toolcore/chip_choice.h"
+#include "toolcore/inputs.h"
+#include "toolcore/load_image.h"
+#include "toolcore/output.h"
+#include "toolcore/texts.h"
 
 namespace pergolt_tool {
 namespace {
@@ -57,7 +57,7 @@ bool ParseOptions(const Args& args, ConvertOptions& o) {
     }
     o.size_given = true;
   }
-  if (!ParseChipChoice(args, o.chip)) return false;
+  if (!ParseChipChoice(args.chip, args.fill, args.mirror, o.chip)) return false;
   if (o.chip.chip != nullptr && o.size_given) {
     Error("convert takes --chip or --size, not both");
     return false;

@@ -1,4 +1,4 @@
-#include "pergolt_tool/csv.h"
+#include "toolcore/csv.h"
 
 #include <gtest/gtest.h>
 

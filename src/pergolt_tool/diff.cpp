@@ -2,12 +2,12 @@
 
 #include "merge/merge.h"
 #include "messages/texts.h"
-#include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/config_warnings.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/render.h"
-#include "pergolt_tool/texts.h"
+#include "toolcore/changes.h"
+#include "toolcore/config_warnings.h"
+#include "toolcore/inputs.h"
+#include "toolcore/render.h"
+#include "toolcore/texts.h"
 
 namespace pergolt_tool {
 namespace {

@@ -6,15 +6,15 @@
 #include "ascii/ascii.h"
 #include "image/image_file.h"
 #include "pergolt/driver.h"
-#include "pergolt_tool/changes.h"
-#include "pergolt_tool/check.h"
-#include "pergolt_tool/check_runs.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/load_image.h"
-#include "pergolt_tool/render.h"
-#include "pergolt_tool/site_table.h"
-#include "pergolt_tool/write_run.h"
+#include "toolcore/changes.h"
+#include "toolcore/check.h"
+#include "toolcore/check_runs.h"
+#include "toolcore/inputs.h"
+#include "toolcore/load_image.h"
+#include "toolcore/render.h"
+#include "toolcore/site_table.h"
+#include "toolcore/write_run.h"
 
 namespace pergolt_tool {
 namespace {

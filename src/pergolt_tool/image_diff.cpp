@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "pergolt_tool/changes.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/load_image.h"
-#include "pergolt_tool/render.h"
-#include "pergolt_tool/texts.h"
 #include "platform/file.h"
 #include "sha256/sha256.h"
+#include "toolcore/changes.h"
+#include "toolcore/inputs.h"
+#include "toolcore/load_image.h"
+#include "toolcore/render.h"
+#include "toolcore/texts.h"
 
 namespace pergolt_tool {
 namespace {

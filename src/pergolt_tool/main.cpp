@@ -3,8 +3,8 @@
 #include <csignal>
 
 #include "pergolt_tool/cli.h"
-#include "pergolt_tool/inputs.h"
 #include "platform/arguments.h"
+#include "toolcore/inputs.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ

@@ -11,7 +11,7 @@
 #include "image/fields.h"
 #include "loadfile/load_file.h"
 #include "pergolt_tool/cli.h"
-#include "pergolt_tool/key_list.h"
+#include "toolcore/key_list.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "image/fields.h"
-#include "pergolt_tool/network.h"
 #include "pergolt_tool/network_fixture.h"
 #include "testsupport/image_bytes.h"
+#include "toolcore/network.h"
 
 namespace network_test {
 namespace {

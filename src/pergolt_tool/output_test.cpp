@@ -1,13 +1,13 @@
-#include "pergolt_tool/output.h"
+#include "toolcore/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pergolt_tool/exit_status.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
+#include "toolcore/exit_status.h"
 
 namespace {
 

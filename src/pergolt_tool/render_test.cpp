@@ -1,14 +1,14 @@
-#include "pergolt_tool/render.h"
+#include "toolcore/render.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iterator>
 
-#include "pergolt_tool/export.h"
-#include "pergolt_tool/key_list.h"
 #include "testsupport/image_bytes.h"
 #include "testsupport/temp_dir.h"
+#include "toolcore/export_text.h"
+#include "toolcore/key_list.h"
 
 namespace {
 

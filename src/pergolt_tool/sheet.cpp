@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "chip/chip.h"
-#include "pergolt_tool/chip_files.h"
-#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/csv.h"
-#include "pergolt_tool/render.h"
+#include "toolcore/chip_files.h"
+#include "toolcore/chip_report.h"
+#include "toolcore/csv.h"
+#include "toolcore/render.h"
 
 namespace pergolt_tool {
 namespace {
@@ -66,7 +66,7 @@ int RunSheet(const Args& args) {
     return kUsageError;
   }
   ChipChoice choice;
-  if (!ParseChipChoice(args, choice)) return kUsageError;
+  if (!ParseChipChoice(args.chip, args.fill, args.mirror, choice)) return kUsageError;
   std::vector<SheetRow> rows;
   bool fits = ForEachImage(args.files, args.base, [&](const ChipImage& image) {
     SheetRow row;

@@ -1,9 +1,9 @@
 #include <cstdio>
 
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/key_list.h"
-#include "pergolt_tool/render.h"
+#include "toolcore/inputs.h"
+#include "toolcore/key_list.h"
+#include "toolcore/render.h"
 
 namespace pergolt_tool {
 

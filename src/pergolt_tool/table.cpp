@@ -4,11 +4,11 @@
 #include <map>
 
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/csv.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/network.h"
-#include "pergolt_tool/render.h"
-#include "pergolt_tool/site_table.h"
+#include "toolcore/csv.h"
+#include "toolcore/inputs.h"
+#include "toolcore/network.h"
+#include "toolcore/render.h"
+#include "toolcore/site_table.h"
 
 namespace pergolt_tool {
 namespace {

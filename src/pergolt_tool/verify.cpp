@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "chip/readback.h"
-#include "pergolt_tool/changes.h"
-#include "pergolt_tool/chip_files.h"
-#include "pergolt_tool/chip_report.h"
 #include "pergolt_tool/commands.h"
-#include "pergolt_tool/inputs.h"
-#include "pergolt_tool/render.h"
 #include "platform/output_file.h"
+#include "toolcore/changes.h"
+#include "toolcore/chip_files.h"
+#include "toolcore/chip_report.h"
+#include "toolcore/inputs.h"
+#include "toolcore/render.h"
 
 namespace pergolt_tool {
 namespace {

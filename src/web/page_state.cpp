@@ -8,13 +8,13 @@
 #include "ascii/ascii.h"
 #include "callsign/path_list.h"
 #include "merge/merge.h"
-#include "pergolt_tool/check.h"
-#include "pergolt_tool/check_report.h"
-#include "pergolt_tool/export.h"
-#include "pergolt_tool/render.h"
 #include "textconfig/encoding.h"
 #include "textconfig/reader.h"
 #include "textconfig/walk.h"
+#include "toolcore/check.h"
+#include "toolcore/check_report.h"
+#include "toolcore/export_text.h"
+#include "toolcore/render.h"
 
 namespace web {
 namespace {

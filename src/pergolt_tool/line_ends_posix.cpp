@@ -1,7 +1,0 @@
-#include "pergolt_tool/output.h"
-
-namespace pergolt_tool {
-
-std::string WithSystemLineEnds(const std::string& text) { return text; }
-
-}  // namespace pergolt_tool
