@@ -39,8 +39,14 @@ else()
   set(PERGOLT_COMPLETION_FILE
       "${CMAKE_INSTALL_FULL_DATADIR}/bash-completion/completions/pergolt-tool")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
-               @ONLY)
+# pergolt-tool's page names the commands that take each option as the
+# command table has them.
+configure_file(${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in
+               ${CMAKE_BINARY_DIR}/man/pergolt-tool.1.configured @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
+  COMMAND manual_keys --tool-page ${CMAKE_BINARY_DIR}/man/pergolt-tool.1.configured
+          ${CMAKE_BINARY_DIR}/man/pergolt-tool.1
+  DEPENDS manual_keys ${CMAKE_BINARY_DIR}/man/pergolt-tool.1.configured VERBATIM)
 # pergolt's page lists the keys as the field table has them.
 configure_file(${PROJECT_SOURCE_DIR}/man/pergolt.1.in ${CMAKE_BINARY_DIR}/man/pergolt.1.configured
                @ONLY)

@@ -3,9 +3,13 @@
 // --completion it writes the bash completion with the words of the
 // program's tables put in: the keys, the formats and the chips.
 // Run by the build, so that neither can ever name other keys, other limits
-// or other values than the programs take.
+// or other values than the programs take. With --tool-page it writes
+// pergolt-tool's page with the commands that take each option listed from
+// the command table.
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chip/chip.h"
 #include "image/fields.h"
@@ -80,13 +84,84 @@ bool FillCompletion(std::string& text) {
          Replace(text, "@PERGOLT_CHIPS@", chips) && FillCommandLine(text);
 }
 
+// The commands that take an option, as the manual page's OPTIONS names them
+// after each option: ".RB ( show \", \" diff )".
+std::string TakenBy(const std::vector<const char*>& commands) {
+  std::string line = ".RB (";
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    line += std::string(i == 0 ? " " : " \", \" ") + commands[i];
+  }
+  return line + " )\n";
+}
+
+// pergolt-tool's page: each line '.\" @takes OPTION [COMMAND...]' becomes
+// the list of the commands that take OPTION (or of those named, which must
+// take it); every option of the table must be listed, for every command
+// that takes it. False when the page and the table disagree.
+bool FillOptionLists(std::string& page) {
+  const std::string marker = ".\\\" @takes ";
+  std::vector<std::pair<const pergolt_tool::OptionSpec*, std::string>> listed;
+  std::string out;
+  std::size_t at = 0;
+  while (at < page.size()) {
+    std::size_t end = page.find('\n', at);
+    end = end == std::string::npos ? page.size() : end + 1;
+    std::string line = page.substr(at, end - at);
+    at = end;
+    if (line.rfind(marker, 0) != 0) {
+      out += line;
+      continue;
+    }
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line.substr(marker.size())) {
+      if (c == ' ' || c == '\n') {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    const pergolt_tool::OptionSpec* spec = nullptr;
+    for (const auto& each : pergolt_tool::Options()) {
+      if (!words.empty() && words[0] == each.name) spec = &each;
+    }
+    if (spec == nullptr) return false;
+    std::vector<const char*> commands;
+    for (const pergolt_tool::Command& c : pergolt_tool::Commands()) {
+      bool takes = (c.options & spec->flag) != 0;
+      bool named = false;
+      for (std::size_t i = 1; i < words.size(); ++i) named = named || words[i] == c.name;
+      if (named && !takes) return false;
+      if (!(named || (words.size() == 1 && takes))) continue;
+      commands.push_back(c.name);
+      listed.push_back({spec, c.name});
+    }
+    if (commands.empty()) return false;
+    out += TakenBy(commands);
+  }
+  for (const pergolt_tool::Command& c : pergolt_tool::Commands()) {
+    for (const auto& spec : pergolt_tool::Options()) {
+      if (!(c.options & spec.flag)) continue;
+      bool found = false;
+      for (const auto& [s, name] : listed) found = found || (s == &spec && name == c.name);
+      if (!found) return false;
+    }
+  }
+  page = out;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool completion = argc == 4 && std::string(argv[1]) == "--completion";
-  if (argc != 3 && !completion) {
+  std::string mode = argc == 4 ? argv[1] : "";
+  bool completion = mode == "--completion";
+  bool tool_page = mode == "--tool-page";
+  if (argc != 3 && !completion && !tool_page) {
     std::fprintf(stderr,
-                 "usage: manual_keys PAGE OUTPUT\n       manual_keys --completion IN OUTPUT\n");
+                 "usage: manual_keys PAGE OUTPUT\n       manual_keys --completion IN OUTPUT\n"
+                 "       manual_keys --tool-page PAGE OUTPUT\n");
     return 64;
   }
   const char* in_name = argv[argc - 2];
@@ -97,7 +172,10 @@ int main(int argc, char** argv) {
     return 66;
   }
   const std::string marker = ".\\\" The keys from the field table\n";
-  if (completion ? !FillCompletion(page) : !Replace(page, marker, pergolt_tool::KeysAsRoff())) {
+  bool filled = completion  ? FillCompletion(page)
+                : tool_page ? FillOptionLists(page)
+                            : Replace(page, marker, pergolt_tool::KeysAsRoff());
+  if (!filled) {
     std::fprintf(stderr, "%s: not one place for each list of words\n", in_name);
     return 65;
   }
