@@ -11,6 +11,7 @@
 #include "pergolt_tool/commands.h"
 #include "platform/output_file.h"
 #include "store/memory_image.h"
+#include "store/new_image.h"
 #include "toolcore/inputs.h"
 #include "toolcore/network.h"
 #include "toolcore/render.h"
@@ -190,20 +191,19 @@ constexpr std::size_t kImagesABatch = 32;
 void WriteImages(const Plan& plan, const std::vector<store::MemoryImage>& images,
                  const NetworkResult& network, bool replace, Outcome& outcome, int& status) {
   struct Pending {
+    explicit Pending(std::size_t i, const std::string& name) : site(i), file(name) {}
     std::size_t site;
-    platform::NewFile file;
-    platform::Status error;
+    store::NewImage file;
   };
   std::vector<std::unique_ptr<Pending>> batch;
   auto commit = [&] {
     for (auto& p : batch) {
-      if (p->error.ok()) p->error = p->file.Commit(replace);
-      if (!p->error.ok()) p->file.Abandon();
+      platform::Status status_of_file = p->file.Commit(replace);
       WarnScratchLeft(p->file.scratch_left());
       if (*p->file.scratch_left() != '\0' && status == kClean) status = kScratchLeft;
-      outcome.written[p->site] = p->error.ok();
-      if (p->error.ok()) continue;
-      Error(WithReason("cannot write " + plan.outputs[p->site], p->error));
+      outcome.written[p->site] = status_of_file.ok();
+      if (status_of_file.ok()) continue;
+      Error(WithReason("cannot write " + plan.outputs[p->site], status_of_file));
       status = kCannotCreate;
     }
     batch.clear();
@@ -212,11 +212,8 @@ void WriteImages(const Plan& plan, const std::vector<store::MemoryImage>& images
     if (outcome.failed[i]) continue;
     const image::ConfigBlock& block = network.sites[i].block;
     std::string bytes = ImageWithBlock(plan.format, plan.master.file, images[i].Bytes(), block);
-    batch.push_back(std::make_unique<Pending>());
-    Pending& p = *batch.back();
-    p.site = i;
-    p.error = p.file.Create(plan.outputs[i].c_str());
-    if (p.error.ok()) p.error = p.file.Write(bytes.data(), bytes.size());
+    batch.push_back(std::make_unique<Pending>(i, plan.outputs[i]));
+    (void)batch.back()->file.Write(bytes);
     if (batch.size() == kImagesABatch) commit();
   }
   commit();

@@ -1,12 +1,15 @@
 // The steps through a storage, and the backup's copy and its one rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "image/config_block.h"
 #include "image/image_file.h"
 #include "store/backup.h"
 #include "store/memory_image.h"
+#include "store/new_image.h"
 #include "store/steps.h"
 #include "store/storage.h"
 #include "testsupport/fault.h"
@@ -124,6 +127,48 @@ TEST_F(StepsTest, InMemoryTwoRunsLeaveWhatTheyLeaveAFile) {
     }
     EXPECT_TRUE(memory.Bytes() == ReadFile(name_)) << c.what;
     EXPECT_TRUE(master == c.bytes) << c.what;
+  }
+}
+
+// The name shows the old file or the whole new one, and no scratch file
+// stays beside it, whether the write or the rename fails or both succeed.
+TEST(NewImageTest, TheNameGetsTheWholeNewFileOrKeepsItsOwn) {
+  static const struct {
+    const char* what;
+    bool exists;
+    bool replace;
+    bool write_fails;
+    bool replaced;
+  } cases[] = {
+      {"fresh name", false, false, false, true},
+      {"over an old file", true, true, false, true},
+      {"old file, no replace", true, false, false, false},
+      {"write fails", true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDir dir;
+    const std::string name = dir.File("site.img");
+    if (c.exists) WriteFile(name, "old");
+    const std::string image = SignedImage(1300);
+    store::NewImage out(name);
+    {
+      std::optional<testsupport::Fault> fail_write;
+      if (c.write_fails) fail_write.emplace(platform::Op::kWrite, 1);
+      EXPECT_EQ(out.Write(image).ok(), !c.write_fails) << c.what;
+    }
+    platform::Status status = out.Commit(c.replace);
+    EXPECT_EQ(status.ok(), c.replaced) << c.what;
+    if (c.exists && !c.replace) {
+      EXPECT_EQ(status.error(), EEXIST) << c.what;
+    }
+    EXPECT_TRUE(ReadFile(name) == (c.replaced ? image : "old")) << c.what;
+    EXPECT_STREQ(out.scratch_left(), "") << c.what;
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      (void)entry;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 1) << c.what;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/read_whole.h"
+#include "store/new_image.h"
 #include "store/steps.h"
 #include "toolcore/inputs.h"
 #include "toolcore/say.h"
@@ -114,16 +115,13 @@ bool LoadFileImage::Store(const image::ConfigBlock& block) {
   if (!platform::LinkCount(file_.fd(), links).ok()) return false;
   if (links > 1) return StoreInPlace(rewritten);
   // The new file takes the old one's place and its permissions.
-  platform::NewFile out;
-  platform::Status status = out.Create(target_.c_str());
-  if (status.ok()) status = out.TakeModeOf(file_.fd());
-  if (status.ok()) status = out.Write(rewritten.data(), rewritten.size());
+  store::NewImage out(target_);
+  (void)out.Write(rewritten, file_.fd());
   // Where an open file cannot be replaced, the lock goes just before the
   // rename; a run that takes it then finds the name on another file, and
   // opens the image again or, past its read, writes nothing.
   if (!platform::ReplacesOpenFiles()) file_.Close();
-  if (status.ok()) status = out.Commit(true);
-  if (!status.ok()) out.Abandon();
+  platform::Status status = out.Commit(true);
   WarnScratchLeft(out.scratch_left());
   return status.ok();
 }
