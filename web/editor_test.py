@@ -158,6 +158,8 @@ class EditorTest(PageCase):
         self.assertEqual([c.split()[0] for c, _ in stored], ["warning"], shown)
         self.assertTrue(stored[0][1].startswith("warning: "), stored)
         self.assertIn("warning: ", self.by_id("error-list").text)
+        # Listed once: the preview's report leaves check's findings to check's list.
+        self.assertNotIn("SSID 16", self.by_id("preview-report").text)
         # A text too long has its line: no word says that none sets it.
         self.type_into("InfoText", "y" * 90)
         text = " ".join(t for _, t in self.feedback("InfoText"))

@@ -87,7 +87,7 @@ int RunDiff(const Args& args) {
   if (!ReadImage(image, before, &preview.length, args.base)) return kFailed;
   if (!ReadConfiguration(config, snapshot) || RefuseUtf16(snapshot)) return kFailed;
   // What pergolt passes over without a word, which no change shows.
-  TellConfigurationWarnings(snapshot, args.reveal_secrets, false);
+  if (args.config_warnings) TellConfigurationWarnings(snapshot, args.reveal_secrets, false);
   image::ConfigBlock after = before;
   auto source = textconfig::Source::Memory(snapshot.bytes.data(), snapshot.bytes.size());
   bool stopped = merge::MergeConfiguration(source, after, nullptr, &preview.report) != 0;

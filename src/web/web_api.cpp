@@ -81,13 +81,14 @@ class Capture {
 // function rather than looked up in the program's table, so that the page
 // holds only the commands it runs.
 using Command = int (*)(const pergolt_tool::Args&);
-enum Options { kNone = 0, kJson = 1, kReveal = 2 };
+enum Options { kNone = 0, kJson = 1, kReveal = 2, kNoConfigWarnings = 4 };
 
 int Run(Command command, std::vector<std::string> files, int options = kNone) {
   pergolt_tool::Args args;
   args.files = std::move(files);
   args.json = (options & kJson) != 0;
   args.reveal_secrets = (options & kReveal) != 0;
+  args.config_warnings = (options & kNoConfigWarnings) == 0;
   return command(args);
 }
 
@@ -148,7 +149,9 @@ int WriteState(const std::string& config, bool reveal, const web::Typed* typed =
   if (!image_name.empty()) {
     {
       Capture capture;
-      Run(pergolt_tool::RunDiff, {image_name, At("config.cfg")}, reveal ? kReveal : kNone);
+      // The page lists check's records itself, once.
+      Run(pergolt_tool::RunDiff, {image_name, At("config.cfg")},
+          kNoConfigWarnings | (reveal ? kReveal : kNone));
     }
     ReadWhole(At("stdout"), preview.listing);
     ReadWhole(At("stderr"), preview.report);
