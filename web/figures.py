@@ -18,7 +18,7 @@ from selenium.webdriver.common.keys import Keys
 
 RUNS = 5
 KEYSTROKES = 20
-GOALS = {"example": 16, "1 MiB": 100}  # milliseconds per keystroke
+GOALS = {"example": 16, "1 MiB": 50}  # milliseconds per keystroke
 
 # One keystroke in a field as the browser hands it to the page: the box's
 # text changes and "input" follows; the time runs until the layout is done.
