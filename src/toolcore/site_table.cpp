@@ -10,6 +10,7 @@
 #include "toolcore/csv.h"
 #include "toolcore/export_text.h"
 #include "toolcore/render.h"
+#include "toolcore/say.h"
 
 namespace pergolt_tool {
 namespace {
@@ -129,6 +130,12 @@ const image::Field* KeyNamed(const std::string& name) {
   std::string key = Trimmed(name);
   if (key.empty() || key.find('\0') != std::string::npos) return nullptr;
   return image::FindField(key.c_str());
+}
+
+const image::Field* FieldOrError(const std::string& name) {
+  const image::Field* f = KeyNamed(name);
+  if (f == nullptr) Error("no key is called " + Quoted(name) + NearestKeyHint(name));
+  return f;
 }
 
 std::string WhyNotOnOneLine(const std::string& value) {

@@ -54,6 +54,8 @@ std::vector<Inexact> RowReadBack(const image::ConfigBlock& block,
 // The field that a name given for a key stands for, as pergolt matches a
 // key line's name: blanks at either end aside, ASCII case aside.
 const image::Field* KeyNamed(const std::string& name);
+// The same, or nullptr after an error that names the key nearest to it.
+const image::Field* FieldOrError(const std::string& name);
 
 }  // namespace pergolt_tool
 

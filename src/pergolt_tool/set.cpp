@@ -1,5 +1,5 @@
-// One key at a time: get reads fields back, set runs pergolt's steps on the
-// image, as apply does, with a configuration made of the values given.
+// set: pergolt's steps run on the image, as apply does, with a
+// configuration made of the values given, one key at a time.
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +18,6 @@
 
 namespace pergolt_tool {
 namespace {
-
-const image::Field* FieldOrError(const std::string& name) {
-  const image::Field* f = KeyNamed(name);
-  if (f == nullptr) Error("no key is called " + Quoted(name) + NearestKeyHint(name));
-  return f;
-}
 
 // A secret key whose name a word begins with and runs on past, as in
 // "SysopPassword s3cret" or "SysopPassword:s3cret": the rest is its value,
@@ -109,33 +103,6 @@ bool StoredAsWritten(const std::vector<Assignment>& assignments, const std::stri
 }
 
 }  // namespace
-
-int RunGet(const Args& args) {
-  std::vector<const image::Field*> keys;
-  for (std::size_t i = 1; i < args.files.size(); ++i) {
-    const image::Field* f = FieldOrError(args.files[i]);
-    if (f == nullptr) return kUsageError;
-    keys.push_back(f);
-  }
-  image::ConfigBlock block;
-  if (!ReadImage(args.files[0], block, nullptr, args.base)) return kFailed;
-  if (args.json) {
-    std::printf("{\"image\": %s, \"values\": [", JsonString(args.files[0]).c_str());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      bool masked = keys[i]->secret && !args.reveal_secrets;
-      std::printf("%s\n  {\"key\": \"%s\", \"kind\": \"%s\", \"value\": %s}", i == 0 ? "" : ",",
-                  keys[i]->key, image::FieldKindName(keys[i]->kind),
-                  JsonValue(*keys[i], block, masked).c_str());
-    }
-    std::printf("\n]}\n");
-    return 0;
-  }
-  for (const image::Field* f : keys) {
-    bool masked = f->secret && !args.reveal_secrets;
-    std::printf("%s\n", masked ? kMasked : printable::Escaped(FieldValue(*f, block)).c_str());
-  }
-  return 0;
-}
 
 int RunSet(const Args& args) {
   std::vector<std::string> words(args.files.begin() + 1, args.files.end());
