@@ -78,7 +78,7 @@ class Controller {
     const done = Core.setKey(this.config, key, bytes, this.reveal);
     this.lastSet = { key, bytes, config: done.config };
     this.edited(done.config, key);
-    this.view.pane.set(done.config, done.state.masks, true);
+    this.view.showConfig(done.config, done.state.masks, true);
     this.update(done.state, typed ? key : undefined);
   }
 
@@ -88,7 +88,7 @@ class Controller {
     this.view.configStatus("", "note");
     this.edited(bytes, "pane");
     clearTimeout(this.later);
-    if (this.view.pane.large()) this.later = setTimeout(() => this.settle(), 300);
+    if (this.view.configIsLarge()) this.later = setTimeout(() => this.settle(), 300);
     else this.update();
   }
 
@@ -119,7 +119,7 @@ class Controller {
     const done = Core.revertKey(this.config, key, this.reveal);
     this.edited(done.config, null);
     this.lastEdit = null;
-    this.view.pane.set(done.config, done.state.masks, true);
+    this.view.showConfig(done.config, done.state.masks, true);
     this.update(done.state);
     this.view.focusField(key);
   }
@@ -141,7 +141,7 @@ class Controller {
     this.config = config;
     this.lastEdit = null;
     const state = Core.update(config, this.reveal);
-    this.view.pane.set(config, state.masks);
+    this.view.showConfig(config, state.masks);
     this.update(state, undefined, true);
   }
 
@@ -263,6 +263,5 @@ class Controller {
 }
 
 Core.start().then((table) => {
-  new Controller(table);
-  document.body.dataset.ready = "true";
+  new Controller(table).view.ready();
 });

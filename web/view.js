@@ -29,6 +29,22 @@ class View {
     this.wire();
   }
 
+  // The configuration's text in the pane, with the lines of secrets masked;
+  // `later` lets the pane put off redrawing a large text.
+  showConfig(bytes, masks, later) {
+    this.pane.set(bytes, masks, later);
+  }
+
+  // A text so large that the core is asked only once the keys pause.
+  configIsLarge() {
+    return this.pane.large();
+  }
+
+  // Says to the page's tests that the page can be used.
+  ready() {
+    document.body.dataset.ready = "true";
+  }
+
   // One folding group for each of the table's groups, in the table's order.
   buildForm() {
     const holder = $("field-groups");
