@@ -288,11 +288,11 @@ void PrintVersion() {
 int RunHelp(const Args& args) {
   if (args.files.empty()) {
     PrintUsage(stdout);
-    return 0;
+    return kClean;
   }
   if (args.files[0] == "keys") {
     std::fputs(KeysAsText().c_str(), stdout);
-    return 0;
+    return kClean;
   }
   const Command* command = FindCommand(args.files[0]);
   if (command == nullptr) {
@@ -300,7 +300,7 @@ int RunHelp(const Args& args) {
     return kUsageError;
   }
   PrintCommandHelp(*command);
-  return 0;
+  return kClean;
 }
 
 bool ParseArgs(const Command& command, int argc, const char* const* argv, Args& args, bool& help) {
@@ -333,11 +333,11 @@ int RunProgram(int argc, const char* const* argv) {
   std::string word = argv[1];
   if (IsHelpWord(word)) {
     PrintUsage(stdout);
-    return FinishStandardOutput(0);
+    return FinishStandardOutput(kClean);
   }
   if (IsVersionWord(word)) {
     PrintVersion();
-    return FinishStandardOutput(0);
+    return FinishStandardOutput(kClean);
   }
   const Command* command = FindCommand(word);
   if (command == nullptr) {
@@ -349,7 +349,7 @@ int RunProgram(int argc, const char* const* argv) {
   if (!ParseArgs(*command, argc - 2, argv + 2, args, help)) return kUsageError;
   if (help) {
     PrintCommandHelp(*command);
-    return FinishStandardOutput(0);
+    return FinishStandardOutput(kClean);
   }
   return FinishStandardOutput(command->run(args));
 }

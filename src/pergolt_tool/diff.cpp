@@ -269,7 +269,7 @@ int RunImageDiff(const Args& args) {
   } else {
     PrintText(changes, outside, a, b);
   }
-  return identical ? 0 : 1;
+  return identical ? kClean : kReported;
 }
 
 }  // namespace

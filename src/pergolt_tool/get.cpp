@@ -28,13 +28,13 @@ int RunGet(const Args& args) {
                   JsonValue(*keys[i], block, masked).c_str());
     }
     std::printf("\n]}\n");
-    return 0;
+    return kClean;
   }
   for (const image::Field* f : keys) {
     bool masked = f->secret && !args.reveal_secrets;
     std::printf("%s\n", masked ? kMasked : printable::Escaped(FieldValue(*f, block)).c_str());
   }
-  return 0;
+  return kClean;
 }
 
 }  // namespace pergolt_tool

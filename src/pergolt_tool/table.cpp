@@ -155,7 +155,7 @@ int RunTable(const Args& args) {
   } else {
     PrintText(columns, keys, args.reveal_secrets);
   }
-  return 0;
+  return kClean;
 }
 
 }  // namespace pergolt_tool
