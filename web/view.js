@@ -619,6 +619,11 @@ class View {
   renderFindings(findings, count, marks) {
     const list = $("diagnostics");
     if (marks) this.pane.setMarks(new Map(marks));
+    // Hundreds of findings mostly stay as they were from one keystroke to
+    // the next: they are drawn only when they changed.
+    const said = JSON.stringify([findings, count]);
+    if (said === this.findingsSaid) return;
+    this.findingsSaid = said;
     const items = findings.map((d) => {
       const item = element("li", { class: d.severity });
       if (d.line) {
