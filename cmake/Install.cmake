@@ -126,12 +126,12 @@ if(PERGOLT_BUILD_TESTS)
   add_test(NAME manual_pages_render_without_warnings
            COMMAND sh ${PROJECT_SOURCE_DIR}/man/lint.sh ${CMAKE_BINARY_DIR}/man/pergolt.1
                    ${CMAKE_BINARY_DIR}/man/pergolt-tool.1)
-  # The page's statuses against the help's, which the command table writes;
-  # the program runs where the build does.
+  # The page's statuses, which the build writes from the command table,
+  # against the help's; the program runs where the build does.
   if(NOT CMAKE_CROSSCOMPILING)
     add_test(NAME manual_page_names_the_statuses_of_the_command_table
              COMMAND python3 ${PROJECT_SOURCE_DIR}/man/exit_status_test.py
-                     ${PROJECT_SOURCE_DIR}/man/pergolt-tool.1.in $<TARGET_FILE:pergolt-tool>)
+                     ${CMAKE_BINARY_DIR}/man/pergolt-tool.1 $<TARGET_FILE:pergolt-tool>)
   endif()
   add_test(NAME manual_page_documents_every_json_key
            COMMAND python3 ${PROJECT_SOURCE_DIR}/man/json_keys_test.py

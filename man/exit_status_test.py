@@ -1,60 +1,73 @@
 #!/usr/bin/python3
-"""The manual page's EXIT STATUS names, for each command, the statuses that
-the command's help names, which the command table writes: no more, and no
-fewer but those that the page states once for every command.
+"""The built manual page's EXIT STATUS, which the build writes from the command
+table, says of every command what the command's help says: each status in the
+same order with the same meaning, and no command more or fewer. The help and
+the page are written by different code; this holds the two to each other, and
+shows the page's words render as the help's (italic names are its capitals).
 
-Usage: exit_status_test.py MANUAL_PAGE_SOURCE PERGOLT_TOOL
+Usage: exit_status_test.py BUILT_MANUAL_PAGE PERGOLT_TOOL
 """
 import re
 import subprocess
 import sys
 
-# Stated once for all commands, after the list.
-FOR_EVERY_COMMAND = {64, 71, 74}
-# A number in the page's prose that is no status: sizes and widths.
-NOT_A_STATUS = re.compile(r"\d+(?: MiB| GiB|\\-bit)|\\-\\-\S+")
-NUMBER = re.compile(r"(?<![\w.\\])(\d{1,3})(?![\w.])")
+ENTRY = re.compile(r"^\.TP\n\.B (\S+)\n(.*?)(?=^\.TP\n|^\.PP\n|^\.SH |\Z)",
+                   re.MULTILINE | re.DOTALL)
 
 
-def page_statuses(page):
+def as_help_words(roff):
+    """A line of the page as the help would write it."""
+    text = re.sub(r"\\fI(\w+)\\fP", lambda m: m.group(1).upper(), roff)
+    return text.replace("\\-", "-").replace("\\e", "\\")
+
+
+def page_entries(page):
     section = re.search(r"^\.SH EXIT STATUS\n(.*?)^\.SH ", page, re.MULTILINE | re.DOTALL)
+    if section is None:
+        return {}
     entries = {}
-    for name, body in re.findall(r"^\.TP\n\.B (\S+)\n(.*?)(?=^\.TP\n|^\.PP\n|\Z)",
-                                 section.group(1), re.MULTILINE | re.DOTALL):
-        numbers = {int(n) for n in NUMBER.findall(NOT_A_STATUS.sub("", body))}
-        # "As apply": the statuses of the entry it names, and its own.
-        like = re.match(r"As\n\.BR? (\w+)", body)
-        entries[name] = (numbers, like.group(1) if like else None)
+    for name, body in ENTRY.findall(section.group(1)):
+        # One status a line, each ending in ";" but the last, in ".".
+        entries[name] = [as_help_words(line) for line in body.rstrip("\n").split("\n")]
     return entries
+
+
+def commands(tool):
+    text = subprocess.run([tool, "help"], capture_output=True, text=True, check=True).stdout
+    listing = text[text.index("commands:\n"):]
+    return re.findall(r"^  ([a-z]+) ", listing, re.MULTILINE)
 
 
 def help_statuses(tool, command):
     text = subprocess.run([tool, "help", command], capture_output=True, text=True,
                           check=True).stdout
-    paragraph = text[text.index("exit status: "):].replace("\n", " ")
-    return {int(n) for n in re.findall(r"(?:: |, )(\d+) ", paragraph)}
+    return " ".join(text[text.index("exit status: ") + len("exit status: "):].split())
 
 
 def main(page_path, tool):
     with open(page_path, encoding="utf-8") as f:
-        entries = page_statuses(f.read())
+        entries = page_entries(f.read())
     failures = 0
-    for command, (numbers, like) in sorted(entries.items()):
-        # "As apply" covers apply's statuses where they apply; what the
-        # entry names itself, the help must name.
-        allowed = numbers | (entries[like][0] if like in entries else set())
-        shown = help_statuses(tool, command)
-        for status in sorted(shown - allowed - FOR_EVERY_COMMAND):
-            print(f"{command}: the help names status {status}, the manual page does not")
-            failures += 1
-        for status in sorted(numbers - shown):
-            print(f"{command}: the manual page names status {status}, the help does not")
-            failures += 1
-    if not entries:
-        print(f"{page_path}: no command in EXIT STATUS")
+    names = commands(tool)
+    if sorted(names) != sorted(entries):
+        print(f"commands: the help has {names}, the manual page {sorted(entries)}")
         failures += 1
+    for command in names:
+        lines = entries.get(command)
+        if lines is None:
+            continue
+        bad = [l for l in lines[:-1] if not re.fullmatch(r"\d+ .+;", l)]
+        if bad or not re.fullmatch(r"\d+ .+\.", lines[-1]):
+            print(f"{command}: the manual page's lines are no list of statuses: {lines}")
+            failures += 1
+            continue
+        page = ", ".join(l[:-1] for l in lines) + "."
+        shown = help_statuses(tool, command)
+        if page != shown:
+            print(f"{command}: the manual page says\n  {page}\nthe help says\n  {shown}")
+            failures += 1
     print(f"exit statuses: {len(entries)} commands, {failures} failures")
-    return 1 if failures else 0
+    return 1 if failures or not entries else 0
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 // Run by the build, so that neither can ever name other keys, other limits
 // or other values than the programs take. With --tool-page it writes
 // pergolt-tool's page with the commands that take each option listed from
-// the command table.
+// the command table, and its EXIT STATUS with each command's statuses and
+// their meanings as the help states them.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -152,6 +154,80 @@ bool FillOptionLists(std::string& page) {
   return true;
 }
 
+// The words that a command's help writes in capitals for what the user
+// names (its operands and the values of its options), which the page sets
+// in italics and in small letters.
+std::vector<std::string> NamedWords(const pergolt_tool::Command& command) {
+  std::vector<std::string> words;
+  for (const pergolt_tool::Operand& operand : command.operands.list) {
+    // "CONFIG|IMG": each of the names it stands for.
+    std::string names = operand.name;
+    for (std::size_t at = 0, bar; at <= names.size(); at = bar + 1) {
+      bar = names.find('|', at);
+      if (bar == std::string::npos) bar = names.size();
+      words.push_back(names.substr(at, bar - at));
+    }
+  }
+  for (const pergolt_tool::OptionSpec& spec : pergolt_tool::Options()) {
+    if ((command.options & spec.flag) && spec.value != nullptr) words.push_back(spec.value);
+  }
+  for (const pergolt_tool::OptionNote& note : command.notes) {
+    if (note.value != nullptr) words.push_back(note.value);
+  }
+  return words;
+}
+
+// A meaning as roff text: minus signs kept from becoming hyphens, and the
+// names the user gives set as the page's synopsis sets them.
+std::string MeaningAsRoff(const char* meaning, const std::vector<std::string>& named) {
+  std::string out;
+  std::string text = meaning;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && std::isupper(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > at) {
+      std::string word = text.substr(at, end - at);
+      bool is_name = false;
+      for (const std::string& n : named) is_name = is_name || n == word;
+      if (is_name) {
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out += "\\fI" + word + "\\fP";
+      } else {
+        out += word;
+      }
+      at = end;
+      continue;
+    }
+    char c = text[at++];
+    if (c == '-') {
+      out += "\\-";
+    } else if (c == '\\') {
+      out += "\\e";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// pergolt-tool's page: the one line '.\" @statuses' becomes an entry a
+// command, each with its statuses and their meanings in the table's order.
+bool FillStatusList(std::string& page) {
+  std::string list;
+  for (const pergolt_tool::Command& c : pergolt_tool::Commands()) {
+    list += ".TP\n.B " + std::string(c.name) + "\n";
+    std::vector<std::string> named = NamedWords(c);
+    std::string line;
+    for (const pergolt_tool::StatusMeaning& s : c.statuses) {
+      line += (line.empty() ? "" : ";\n") + std::to_string(s.status) + " " +
+              MeaningAsRoff(s.meaning, named);
+    }
+    list += line + ".\n";
+  }
+  return Replace(page, ".\\\" @statuses\n", list);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +249,7 @@ int main(int argc, char** argv) {
   }
   const std::string marker = ".\\\" The keys from the field table\n";
   bool filled = completion  ? FillCompletion(page)
-                : tool_page ? FillOptionLists(page)
+                : tool_page ? FillOptionLists(page) && FillStatusList(page)
                             : Replace(page, marker, pergolt_tool::KeysAsRoff());
   if (!filled) {
     std::fprintf(stderr, "%s: not one place for each list of words\n", in_name);
