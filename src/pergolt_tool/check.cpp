@@ -6,6 +6,7 @@
 #include "toolcore/exit_status.h"
 #include "toolcore/inputs.h"
 #include "toolcore/network.h"
+#include "toolcore/operations.h"
 #include "toolcore/render.h"
 #include "toolcore/site_table.h"
 
@@ -57,14 +58,6 @@ int RunNetworkCheck(const Args& args) {
 
 }  // namespace
 
-int RunCheck(const Args& args) {
-  const std::string& file = args.files[0];
-  Configuration snapshot;
-  if (!ReadConfiguration(file, snapshot)) return kFailed;
-  return args.json ? CheckAsJson(file, snapshot.bytes, args.reveal_secrets, args.quiet)
-                   : CheckForConsole(file, snapshot.bytes, args.reveal_secrets, args.quiet);
-}
-
 int RunCheckCommand(const Args& args) {
   const char* synopsis = FindCommand("check")->synopsis;
   if (args.files.empty() && args.sites.empty()) {
@@ -76,7 +69,9 @@ int RunCheckCommand(const Args& args) {
           synopsis + ")");
     return kUsageError;
   }
-  return args.files.size() == 1 && args.sites.empty() ? RunCheck(args) : RunNetworkCheck(args);
+  return args.files.size() == 1 && args.sites.empty()
+             ? CheckConfigurationFile(args.files[0], args.json, args.reveal_secrets, args.quiet)
+             : RunNetworkCheck(args);
 }
 
 }  // namespace pergolt_tool

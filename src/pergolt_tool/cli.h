@@ -43,10 +43,7 @@ struct Args {
   bool quiet = false;
   bool as_stored = false;  // set: a value that pergolt stores otherwise is stored so
   bool strict = false;     // apply: check's warnings stop the run
-  // diff: tell check's warnings before the preview; off for a caller that
-  // shows check's records itself, which no option sets.
-  bool config_warnings = true;
-  std::string output;  // empty: standard output
+  std::string output;      // empty: standard output
   // Load files: where the image begins, and what convert writes. Empty
   // when not given.
   std::string base;

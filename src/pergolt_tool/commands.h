@@ -8,9 +8,7 @@ namespace pergolt_tool {
 
 int RunShow(const Args& args);
 int RunExport(const Args& args);
-int RunDiff(const Args& args);
 int RunApply(const Args& args);
-int RunCheck(const Args& args);
 int RunConvert(const Args& args);
 // diff of an image and a configuration, or of two images.
 int RunDiffCommand(const Args& args);

@@ -1,45 +1,9 @@
 // export: a configuration file that sets every key to what the image holds.
-#include <cstdio>
-#include <string>
-
 #include "pergolt_tool/commands.h"
-#include "toolcore/exit_status.h"
-#include "toolcore/export_text.h"
-#include "toolcore/inputs.h"
-#include "toolcore/output.h"
-#include "toolcore/say.h"
+#include "toolcore/operations.h"
 
 namespace pergolt_tool {
 
-int RunExport(const Args& args) {
-  const std::string& image = args.files[0];
-  image::ConfigBlock block;
-  // The length and digest alone: a large image goes through the hash a
-  // chunk at a time.
-  ImageDigest digest;
-  if (!ReadImage(image, block, nullptr, args.base, nullptr, nullptr, nullptr, &digest)) {
-    return kFailed;
-  }
-  std::string text = ExportText(block, image, digest.length, digest.sha);
-  // What is checked is what the file will hold, line ends and all.
-  std::string written = WithSystemLineEnds(text);
-  auto inexact = CheckExport(written, block);
-  bool scratch_left = false;
-
-  if (args.output.empty() || args.output == "-") {
-    // Standard output is checked once, when the program ends. In text mode
-    // it makes the line ends of `written` itself.
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  } else if (int written_status = WriteOutputFile(args.output, written, image);
-             written_status != kClean) {
-    if (written_status != kScratchLeft) return written_status;
-    scratch_left = true;
-  }
-  for (const auto& item : inexact) {
-    Warning(item.field != nullptr ? std::string(item.field->key) + ": " + item.what : item.what);
-  }
-  if (scratch_left) return kScratchLeft;
-  return inexact.empty() ? kClean : kReported;
-}
+int RunExport(const Args& args) { return ExportImage(args.files[0], args.base, args.output); }
 
 }  // namespace pergolt_tool

@@ -1,59 +1,11 @@
-#include <cstdio>
-
+// show: the fields of an image, as the core lists them.
 #include "pergolt_tool/commands.h"
-#include "toolcore/inputs.h"
-#include "toolcore/key_list.h"
-#include "toolcore/render.h"
+#include "toolcore/operations.h"
 
 namespace pergolt_tool {
 
 int RunShow(const Args& args) {
-  const std::string& image = args.files[0];
-  image::ConfigBlock block;
-  std::int64_t length = 0;
-  ImageFacts facts;
-  if (!ReadImage(image, block, &length, args.base, &facts)) return kFailed;
-  WarnIfShort(image, length);
-  if (args.json) {
-    std::printf("{\"image\": %s, \"length\": %lld, \"fields\": [", JsonString(image).c_str(),
-                static_cast<long long>(length));
-    const char* separator = "\n";
-    for (const image::Field* f : image::kBlockOrder) {
-      bool masked = f->secret && !args.reveal_secrets;
-      std::string value = JsonValue(*f, block, masked);
-      std::printf(
-          "%s  {\"key\": \"%s\", \"kind\": \"%s\", \"offset\": %u, \"width\": %u, "
-          "\"value\": %s, \"flags\": [",
-          separator, f->key, image::FieldKindName(f->kind), unsigned{f->offset}, unsigned{f->width},
-          value.c_str());
-      const char* comma = "";
-      for (const auto& flag : Flags(*f, block)) {
-        std::printf("%s%s", comma, JsonString(flag).c_str());
-        comma = ", ";
-      }
-      std::printf("], \"secret\": %s, %s}", f->secret ? "true" : "false",
-                  WordsAsJsonMembers(*f).c_str());
-      separator = ",\n";
-    }
-    // After the fields, where readers of the older documents look no more.
-    std::printf("\n], \"format\": \"%s\", \"base\": %llu}\n", loadfile::FormatName(facts.format),
-                static_cast<unsigned long long>(facts.base));
-    return kClean;
-  }
-  std::printf("%s: %s image", image.c_str(), image::kFirmwareName);
-  if (facts.format != loadfile::Format::kBinary) {
-    std::printf(" in %s from address 0x%llX",
-                facts.format == loadfile::Format::kIntelHex ? "Intel HEX" : "S-records",
-                static_cast<unsigned long long>(facts.base));
-  }
-  std::printf("\n");
-  for (const image::Field* f : image::kBlockOrder) {
-    bool masked = f->secret && !args.reveal_secrets;
-    std::printf("%-22s %-8s %s\n", f->key, image::FieldKindName(f->kind),
-                Shown(*f, block, masked).c_str());
-    for (const auto& flag : Flags(*f, block)) std::printf("%-31s note: %s\n", "", flag.c_str());
-  }
-  return kClean;
+  return ShowImage(args.files[0], args.base, args.json, args.reveal_secrets);
 }
 
 }  // namespace pergolt_tool

@@ -6,6 +6,8 @@
 #include "image/fields.h"
 #include "printable/printable.h"
 #include "toolcore/exit_status.h"
+#include "toolcore/inputs.h"
+#include "toolcore/operations.h"
 #include "toolcore/render.h"
 
 namespace pergolt_tool {
@@ -98,6 +100,13 @@ int CheckAsJson(const std::string& file, const std::string& bytes, bool reveal_s
   CheckConfiguration(bytes, reveal_secrets, printer);
   std::printf("\n], \"status\": %d}\n", printer.Status());
   return printer.Status();
+}
+
+int CheckConfigurationFile(const std::string& file, bool json, bool reveal_secrets, bool quiet) {
+  Configuration snapshot;
+  if (!ReadConfiguration(file, snapshot)) return kFailed;
+  return json ? CheckAsJson(file, snapshot.bytes, reveal_secrets, quiet)
+              : CheckForConsole(file, snapshot.bytes, reveal_secrets, quiet);
 }
 
 }  // namespace pergolt_tool

@@ -13,12 +13,14 @@
 #include "chip/readback.h"
 #include "image/config_block.h"
 #include "image/fields.h"
-#include "pergolt_tool/commands.h"
 #include "platform/read_whole.h"
 #include "toolcore/check.h"
 #include "toolcore/chip_report.h"
+#include "toolcore/exit_status.h"
 #include "toolcore/inputs.h"
 #include "toolcore/key_list.h"
+#include "toolcore/load_image.h"
+#include "toolcore/operations.h"
 #include "toolcore/render.h"
 #include "toolcore/say.h"
 #include "web/key_lines.h"
@@ -75,22 +77,6 @@ class Capture {
   int saved_out_ = -1;
   int saved_err_ = -1;
 };
-
-// Runs one pergolt-tool command on `files`, as its words on the command line
-// would; output goes wherever it points now. The command is named by its
-// function rather than looked up in the program's table, so that the page
-// holds only the commands it runs.
-using Command = int (*)(const pergolt_tool::Args&);
-enum Options { kNone = 0, kJson = 1, kReveal = 2, kNoConfigWarnings = 4 };
-
-int Run(Command command, std::vector<std::string> files, int options = kNone) {
-  pergolt_tool::Args args;
-  args.files = std::move(files);
-  args.json = (options & kJson) != 0;
-  args.reveal_secrets = (options & kReveal) != 0;
-  args.config_warnings = (options & kNoConfigWarnings) == 0;
-  return command(args);
-}
 
 // Every file read here was written by the page or by a command of this call.
 bool ReadWhole(const std::string& path, std::string& bytes) {
@@ -150,8 +136,7 @@ int WriteState(const std::string& config, bool reveal, const web::Typed* typed =
     {
       Capture capture;
       // The page lists check's records itself, once.
-      Run(pergolt_tool::RunDiff, {image_name, At("config.cfg")},
-          kNoConfigWarnings | (reveal ? kReveal : kNone));
+      pergolt_tool::PreviewConfiguration(image_name, At("config.cfg"), "", false, reveal, false);
     }
     ReadWhole(At("stdout"), preview.listing);
     ReadWhole(At("stderr"), preview.report);
@@ -183,7 +168,7 @@ int pergolt_web_open(const char* name) {
     image_name.clear();
     return pergolt_tool::kCannotCreate;
   }
-  int status = Run(pergolt_tool::RunShow, {image_name}, kJson | kReveal);
+  int status = pergolt_tool::ShowImage(image_name, "", true, true);
   if (status != 0) image_name.clear();
   return status;
 }
@@ -223,7 +208,7 @@ int pergolt_web_state(int reveal) {
 
 int pergolt_web_check(int reveal) {
   Capture capture;
-  return Run(pergolt_tool::RunCheck, {At("config.cfg")}, kJson | (reveal != 0 ? kReveal : kNone));
+  return pergolt_tool::CheckConfigurationFile(At("config.cfg"), true, reveal != 0, false);
 }
 
 int pergolt_web_opened() {
@@ -296,7 +281,7 @@ int pergolt_web_apply(const char* name) {
       pergolt_tool::Error("cannot copy the image");
       return pergolt_tool::kCannotCreate;
     }
-    status = Run(pergolt_tool::RunApply, {name, At("config.cfg")});
+    status = pergolt_tool::ApplyConfiguration(name, At("config.cfg"), "", false, false, false);
   }
   WriteWhole(At("stdout"), std::string("{\"saved\": ") + (status == 0 ? "true" : "false") + "}\n");
   return status;
@@ -310,7 +295,7 @@ int pergolt_web_export(const char* name) {
       pergolt_tool::Error("not a plain file name");
       return kUsageError;
     }
-    status = Run(pergolt_tool::RunExport, {name});
+    status = pergolt_tool::ExportImage(name, "", "");
   }
   std::string text;
   ReadWhole(At("stdout"), text);
