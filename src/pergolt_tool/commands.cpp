@@ -300,6 +300,7 @@ const std::vector<Command>& Commands() {
          "written, but a scratch file that holds a copy of the image is left, named "
          "in a warning"},
         {kCannotCreate, "the backup cannot be made"},
+        {kOutputFailed, "standard output cannot be written (the image is written)"},
         {kImageBusy, "other runs kept replacing a load file (nothing written: run again)"}},
        {{kBackup, nullptr, "copy the image to IMAGE.bak first, as apply does"},
         {kRevealSecrets, nullptr, "show SysopPassword's change instead of asterisks"}}},
@@ -393,7 +394,9 @@ const std::vector<Command>& Commands() {
        RunHelp,
        "how to use pergolt-tool, or one of its commands",
        "pergolt-tool help apply\npergolt-tool help keys  # the keys of a configuration file\n",
-       {{kClean, "shown"}, {kUsageError, "no such command, or more than one named"}}},
+       {{kClean, "shown"},
+        {kUsageError, "no such command, or more than one named"},
+        {kOutputFailed, "standard output cannot be written"}}},
   };
   return commands;
 }
