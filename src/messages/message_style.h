@@ -32,6 +32,17 @@ inline MessageStyle ConsoleStyle() {
           .notice = "\aError: "};
 }
 
+// Prints one of the run sequence's failures in `style`, if any, and gives
+// its result: the driver's checks before the image is opened and the steps
+// after it say theirs alike.
+inline int Fail(const MessageStyle* style, int result, const char* format, const char* argument) {
+  if (style == nullptr) return result;
+  std::fputs(style->error, style->out);
+  std::fprintf(style->out, format, argument);
+  std::fputs(style->after_driver, style->out);
+  return result;
+}
+
 }  // namespace messages
 
 #endif  // PERGOLT_MESSAGES_MESSAGE_STYLE_H_

@@ -69,16 +69,6 @@ int RunPergolt(int argc, const char* const* argv) {
 
 namespace {
 
-// Prints a failure in `style`, if any, and gives its result.
-int Fail(const messages::MessageStyle* style, int result, const char* format,
-         const char* argument) {
-  if (style == nullptr) return result;
-  std::fputs(style->error, style->out);
-  std::fprintf(style->out, format, argument);
-  std::fputs(style->after_driver, style->out);
-  return result;
-}
-
 // What stops a run before the image is opened when the configuration was
 // read, but not as text pergolt can use.
 const char* ConfigurationFault(textconfig::Snapshot::Taken taken, textconfig::Encoding encoding) {
@@ -95,7 +85,7 @@ const char* ConfigurationFault(textconfig::Snapshot::Taken taken, textconfig::En
 int RunSteps(const char* image, const char* config, const messages::MessageStyle& style) {
   for (const char* name : {image, config}) {
     if (!platform::PathExists(name)) {
-      return Fail(&style, kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
+      return messages::Fail(&style, kUsageOrMissingFile, messages::kFileMissing, NameOrNull(name));
     }
   }
   // The configuration is read once, whole, before the image is locked: a
@@ -104,7 +94,7 @@ int RunSteps(const char* image, const char* config, const messages::MessageStyle
   textconfig::Snapshot snapshot;
   const textconfig::Snapshot::Taken taken = snapshot.Take(config);
   if (const char* fault = ConfigurationFault(taken, snapshot.encoding())) {
-    return Fail(&style, kMergeFailed, fault, config);
+    return messages::Fail(&style, kMergeFailed, fault, config);
   }
   store::BinaryImage file(image);
   return store::RunSteps(file, image, snapshot.source(), config, &style);

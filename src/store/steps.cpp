@@ -10,15 +10,6 @@
 namespace store {
 namespace {
 
-int Fail(const messages::MessageStyle* style, int result, const char* format,
-         const char* argument) {
-  if (style == nullptr) return result;
-  std::fputs(style->error, style->out);
-  std::fprintf(style->out, format, argument);
-  std::fputs(style->after_driver, style->out);
-  return result;
-}
-
 // The one sequence, for either kind of reaching the image.
 template <class Image>
 int Steps(Image& image, const char* image_name, const textconfig::Source& config,
@@ -26,19 +17,20 @@ int Steps(Image& image, const char* image_name, const textconfig::Source& config
   image::ConfigBlock& block = image::TheConfigBlock();
   if (int result = image.Check(); result != kSuccess) {
     if (result != kSignatureMismatch) return result;
-    return Fail(style, kSignatureMismatch, messages::kBadSignature, kImageVersion);
+    return messages::Fail(style, kSignatureMismatch, messages::kBadSignature, kImageVersion);
   }
   if (hooks.after_check != nullptr) {
     if (int result = hooks.after_check->Run(image.file()); result != kSuccess) return result;
   }
-  if (!image.Load(block)) return Fail(style, kImageNotRead, messages::kFileNotRead, image_name);
+  if (!image.Load(block))
+    return messages::Fail(style, kImageNotRead, messages::kFileNotRead, image_name);
   if (hooks.loaded != nullptr) *hooks.loaded = block;
   if (merge::MergeConfiguration(config, block, style, hooks.observer) != 0) {
-    return Fail(style, kMergeFailed, messages::kFileNotRead, config_name);
+    return messages::Fail(style, kMergeFailed, messages::kFileNotRead, config_name);
   }
   merge::WarnCallEqualsAlias(block, style);
   if (!image.Store(block)) {
-    return Fail(style, kImageNotWritten, messages::kFileNotWritten, image_name);
+    return messages::Fail(style, kImageNotWritten, messages::kFileNotWritten, image_name);
   }
   return kSuccess;
 }
