@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ascii/ascii.h"
+#include "textconfig/name_set.h"
 
 namespace image {
 
@@ -15,6 +16,27 @@ const Field* FindField(const char* key) {
   }
   return nullptr;
 }
+
+static_assert(kFieldCount <= textconfig::NameSet::kMaxNames);
+
+namespace {
+
+struct KeyNames {
+  const char* of[kFieldCount];
+};
+
+constexpr KeyNames NamesOfKeys() {
+  KeyNames names{};
+  for (std::size_t i = 0; i < kFieldCount; ++i) names.of[i] = kFields[i].key;
+  return names;
+}
+
+constexpr KeyNames kKeyNames = NamesOfKeys();
+constexpr textconfig::NameSet kKeys(kKeyNames.of, kFieldCount);
+
+}  // namespace
+
+std::uint64_t FieldsNamedBy(const char* text, const char* end) { return kKeys.Matching(text, end); }
 
 const char* FieldKindName(FieldKind kind) {
   switch (kind) {

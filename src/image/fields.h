@@ -308,6 +308,11 @@ inline constexpr std::array<const Field*, kFieldCount> kBlockOrder =
 // The field of `key`, compared without regard to ASCII case, or null.
 const Field* FindField(const char* key);
 
+// The fields whose keys the text of a key line, up to `end`, belongs to as
+// the reader decides for each key: bit i for kFields[i]. One look at the
+// line answers for every key.
+std::uint64_t FieldsNamedBy(const char* text, const char* end);
+
 const char* FieldKindName(FieldKind kind);
 
 // The group's name, as kGroups gives it.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "textconfig/reader.h"
 
 namespace {
 
@@ -69,6 +73,31 @@ TEST(FieldsTest, FindFieldIgnoresCase) {
 
 // Numbers are stored modulo their width, low byte first, and touch no byte
 // beside their own.
+// Each key's own lines, and lines of a key that another key begins, as the
+// reader takes them: one answer for all keys must be each key's own.
+TEST(FieldsTest, FieldsNamedByALineAreThoseTheReaderGivesIt) {
+  static const char* const kShapes[] = {"%s = 1", "%s=1",  "%s",   "%sx = 1", "%sx",
+                                        " = %s",  "%s\t=", "%s 1", "x%s"};
+  for (const image::Field& f : image::kFields) {
+    std::string key = f.key;
+    for (const std::string& name : {key, key.substr(0, key.size() - 1), std::string("bEACON1")}) {
+      for (const char* shape : kShapes) {
+        char line[128];
+        std::snprintf(line, sizeof line, shape, name.c_str());
+        const char* end = line + std::strlen(line);
+        std::uint64_t named = image::FieldsNamedBy(line, end);
+        for (std::size_t i = 0; i < image::kFieldCount; ++i) {
+          ASSERT_EQ((named >> i) & 1, textconfig::MatchName(line, image::kFields[i].key, end))
+              << "line '" << line << "', key " << image::kFields[i].key;
+        }
+      }
+    }
+  }
+  const char line[] = "txdelay = 30";
+  EXPECT_EQ(image::FieldsNamedBy(line, line + sizeof line - 1),
+            std::uint64_t{1} << image::IndexOfKey("TxDelay"));
+}
+
 TEST(FieldsTest, NumbersKeepTheirLowBits) {
   static const struct {
     const char* key;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textconfig/reader.h"
+#include "textconfig/walk.h"
 
 namespace image {
 struct Field;
@@ -51,7 +52,11 @@ class DiagnosticSink {
 
 // Reports the diagnostics of the configuration `bytes` in file order, those
 // of the whole file last, as they are found: nothing is kept per line.
-void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink);
+// `also`, when given, is shown every line that the reader's walk meets,
+// even of a file that check refuses, so that a caller who looks at each
+// line too makes no pass of its own.
+void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink,
+                        textconfig::LineVisitor* also = nullptr);
 
 // The line of `bytes` that decides each key, in the order of the field
 // table, as pergolt's reader finds it; 0 where no line sets the key.

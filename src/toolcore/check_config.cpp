@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -42,15 +43,15 @@ std::string Nearest(const std::string& name) {
   return nearest.best() != nullptr ? std::string(" (did you mean '") + nearest.best() + "'?)" : "";
 }
 
-bool Belongs(const textconfig::LineShape& shape, const image::Field& f) {
-  return shape.kind == LineKind::kKey && textconfig::MatchName(shape.text, f.key, shape.head_end);
+// The fields whose keys the line belongs to, bit i for kFields[i].
+std::uint64_t KeysOf(const textconfig::LineShape& shape) {
+  return shape.kind == LineKind::kKey ? image::FieldsNamedBy(shape.text, shape.head_end) : 0;
 }
 
+// The first of them in the table's order, which the line is said to set.
 const image::Field* KeyOf(const textconfig::LineShape& shape) {
-  for (const image::Field& f : image::kFields) {
-    if (Belongs(shape, f)) return &f;
-  }
-  return nullptr;
+  std::uint64_t keys = KeysOf(shape);
+  return keys == 0 ? nullptr : &image::kFields[std::countr_zero(keys)];
 }
 
 // The key that a line hidden in a block comment seems to set: the line that
@@ -79,10 +80,12 @@ struct Comment {
 // Walks the file once, reporting each line's diagnostics as it meets them;
 // what it keeps is bounded by the number of keys, not of lines.
 struct Walk : textconfig::LineVisitor {
-  Walk(std::string_view bytes, const Runs& runs, bool reveal, DiagnosticSink& sink)
-      : bytes_(bytes), runs_(runs), reveal_(reveal), sink_(sink) {}
+  Walk(std::string_view bytes, const Runs& runs, bool reveal, DiagnosticSink& sink,
+       textconfig::LineVisitor* also)
+      : bytes_(bytes), runs_(runs), reveal_(reveal), sink_(sink), also_(also) {}
 
   void Visit(const textconfig::WalkedLine& l) override {
+    if (also_ != nullptr) also_->Visit(l);
     if (l.comment_from != 0) {
       if (const image::Field* f = HiddenKeyOf(l.shape); f != nullptr) {
         ++comment_.hidden_lines;
@@ -174,9 +177,11 @@ struct Walk : textconfig::LineVisitor {
       return;
     }
     bool decided = false;
-    for (const image::Field& f : image::kFields) {
+    // In the table's order, as the merge reads them.
+    for (std::uint64_t keys = KeysOf(shape); keys != 0; keys &= keys - 1) {
+      const image::Field& f = image::kFields[std::countr_zero(keys)];
       const Observed& o = runs_.keys[IndexOf(f)];
-      if (!o.seen || o.line != l.number || reported_[IndexOf(f)] || !Belongs(shape, f)) continue;
+      if (!o.seen || o.line != l.number || reported_[IndexOf(f)]) continue;
       reported_[IndexOf(f)] = true;
       decided = decided || &f == key;
       // What the rest of a password line sets is told without its value:
@@ -274,6 +279,7 @@ struct Walk : textconfig::LineVisitor {
   const Runs& runs_;
   bool reveal_;
   DiagnosticSink& sink_;
+  textconfig::LineVisitor* also_;
   Comment comment_;
   bool secret_line_ = false;
   bool reported_[image::kFieldCount] = {};
@@ -282,37 +288,37 @@ struct Walk : textconfig::LineVisitor {
   std::size_t scan_at_ = 0;
 };
 
+// Why check reads no further than the encoding, or null.
+const char* Utf16Refusal(textconfig::Encoding encoding, const std::string& bytes) {
+  if (encoding == textconfig::Encoding::kUtf16) {
+    return "the file is UTF-16: pergolt refuses it and writes nothing; save it as plain text "
+           "(UTF-8 or ANSI)";
+  }
+  if (textconfig::LooksLikeUtf16WithoutMark(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size())) {
+    return "the file is UTF-16 without a byte-order mark: pergolt reads each line only up to its "
+           "first zero byte and sets no key of it; save it as plain text (UTF-8 or ANSI)";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink) {
+void CheckConfiguration(const std::string& bytes, bool reveal_secrets, DiagnosticSink& sink,
+                        textconfig::LineVisitor* also) {
+  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
   auto encoding =
       textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  if (encoding == textconfig::Encoding::kUtf16) {
-    sink.Report({0,
-                 Severity::kError,
-                 "the file is UTF-16: pergolt refuses it and writes nothing; save it as plain "
-                 "text (UTF-8 or ANSI)",
-                 nullptr,
-                 {}});
-    return;
-  }
-  const auto* first = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (textconfig::LooksLikeUtf16WithoutMark(first, bytes.size())) {
-    sink.Report({0,
-                 Severity::kError,
-                 "the file is UTF-16 without a byte-order mark: pergolt reads each line only "
-                 "up to its first zero byte and sets no key of it; save it as plain text "
-                 "(UTF-8 or ANSI)",
-                 nullptr,
-                 {}});
+  if (const char* refusal = Utf16Refusal(encoding, bytes); refusal != nullptr) {
+    if (also != nullptr) textconfig::WalkLines(source, *also);
+    sink.Report({0, Severity::kError, refusal, nullptr, {}});
     return;
   }
   // The reader passes over the mark itself, as it does for pergolt; the
   // walk's own scan of the lines starts behind it.
   auto text = std::string_view(bytes).substr(textconfig::MarkSizeOf(encoding));
-  auto source = textconfig::Source::Memory(bytes.data(), bytes.size());
   Runs runs(source);
-  Walk walk(text, runs, reveal_secrets, sink);
+  Walk walk(text, runs, reveal_secrets, sink, also);
   walk.Finish(textconfig::WalkLines(source, walk), encoding == textconfig::Encoding::kUtf8Bom);
 }
 

@@ -1,8 +1,12 @@
 #include "web/key_lines.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
+#include "ascii/ascii.h"
 #include "textconfig/reader.h"
 #include "textconfig/walk.h"
 
@@ -37,12 +41,9 @@ void EachKeyLine(const std::string& text,
     explicit Visitor(const std::function<void(std::size_t, std::uint32_t)>& f) : found(f) {}
     void Visit(const textconfig::WalkedLine& l) override {
       if (l.continued || l.shape.kind != textconfig::LineKind::kKey) return;
-      char first = l.shape.text[0];
-      for (std::size_t i = 0; i < image::kFieldCount; ++i) {
-        const char* key = image::kFields[i].key;
-        // Names differ in their first letter mostly: a cheap test first.
-        if ((first | 0x20) != (key[0] | 0x20)) continue;
-        if (textconfig::MatchName(l.shape.text, key, l.shape.head_end)) found(i, l.number);
+      for (std::uint64_t keys = image::FieldsNamedBy(l.shape.text, l.shape.head_end); keys != 0;
+           keys &= keys - 1) {
+        found(static_cast<std::size_t>(std::countr_zero(keys)), l.number);
       }
     }
     const std::function<void(std::size_t, std::uint32_t)>& found;
@@ -58,16 +59,45 @@ std::string LineEndOf(const std::string& text) {
 }  // namespace
 
 KeyLines LinesOfKeys(const std::string& text) {
-  KeyLines keys;
-  std::vector<Span> lines;
-  bool split = false;
-  EachKeyLine(text, [&](std::size_t field, std::uint32_t number) {
-    if (!split) lines = PhysicalLines(text), split = true;
-    if (number == 0 || number > lines.size()) return;
-    const Span& s = lines[number - 1];
-    keys[field].push_back(text.substr(s.begin, s.end - s.begin));
-  });
-  return keys;
+  KeyLineFinder finder(text);
+  textconfig::WalkLines(textconfig::Source::Memory(text.data(), text.size()), finder);
+  return std::move(finder.lines);
+}
+
+void KeyLineFinder::Visit(const textconfig::WalkedLine& l) {
+  if (l.continued || l.shape.kind != textconfig::LineKind::kKey) return;
+  std::uint64_t keys = image::FieldsNamedBy(l.shape.text, l.shape.head_end);
+  std::size_t begin, end;
+  if (keys == 0 || !Line(l.number, begin, end)) return;
+  for (; keys != 0; keys &= keys - 1) {
+    const image::Field& f = image::kFields[std::countr_zero(keys)];
+    lines[image::IndexOf(f)].push_back(text_.substr(begin, end - begin));
+    if (f.secret) Secret(f, l, begin, end);
+  }
+}
+
+bool KeyLineFinder::Line(std::uint32_t number, std::size_t& begin, std::size_t& end) {
+  while (line_ < number && begin_ < text_.size()) {
+    std::size_t feed = text_.find('\n', begin_);
+    begin_ = feed == std::string::npos ? text_.size() : feed + 1;
+    ++line_;
+  }
+  if (line_ != number || begin_ >= text_.size()) return false;
+  begin = begin_;
+  end = std::min(text_.find('\n', begin_), text_.size());
+  if (end > begin && text_[end - 1] == '\r' && end < text_.size()) --end;
+  return true;
+}
+
+// The value starts behind the key's name, blanks, an "=" and blanks.
+void KeyLineFinder::Secret(const image::Field& f, const textconfig::WalkedLine& l,
+                           std::size_t begin, std::size_t end) {
+  std::size_t at = begin + static_cast<std::size_t>(l.shape.text - l.line);
+  at = std::min(end, at + std::strlen(f.key));
+  while (at < end && ascii::IsBlank(text_[at])) ++at;
+  if (at < end && text_[at] == '=') ++at;
+  while (at < end && ascii::IsBlank(text_[at])) ++at;
+  if (at < end) secrets.emplace_back(at, end);
 }
 
 std::string WithLinesOf(const std::string& text, const std::string& before, const image::Field& f) {

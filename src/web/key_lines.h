@@ -5,10 +5,14 @@
 #define PERGOLT_WEB_KEY_LINES_H_
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/fields.h"
+#include "textconfig/walk.h"
 
 namespace web {
 
@@ -17,6 +21,31 @@ namespace web {
 using KeyLines = std::array<std::vector<std::string>, image::kFieldCount>;
 
 KeyLines LinesOfKeys(const std::string& text);
+
+// A text's key lines as a walk of it meets them: each field's lines, as
+// LinesOfKeys has them, and the byte ranges [first, last) of the values of
+// the secret keys' lines. Handed to a walk that does more, such as check's,
+// it costs no pass of its own.
+class KeyLineFinder : public textconfig::LineVisitor {
+ public:
+  explicit KeyLineFinder(const std::string& text) : text_(text) {}
+  void Visit(const textconfig::WalkedLine& l) override;
+
+  KeyLines lines;
+  std::vector<std::pair<std::size_t, std::size_t>> secrets;
+
+ private:
+  // Where physical line `number` begins and ends, its line end left out,
+  // found by going on from the line asked for before (a walk asks in file
+  // order); false where the text has fewer lines.
+  bool Line(std::uint32_t number, std::size_t& begin, std::size_t& end);
+  void Secret(const image::Field& f, const textconfig::WalkedLine& l, std::size_t begin,
+              std::size_t end);
+
+  const std::string& text_;
+  std::uint32_t line_ = 1;  // the physical line that starts at begin_
+  std::size_t begin_ = 0;
+};
 
 // `text` with the lines of `f` as `before` had them: those of `text` taken
 // out, and each of `before`'s put back after as many other lines as stood

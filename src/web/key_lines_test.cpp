@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolcore/check.h"
+#include "web/page_state.h"
+
 namespace {
 
 const image::Field& Field(const char* key) { return *image::FindField(key); }
@@ -48,6 +55,45 @@ TEST(KeyLinesTest, EachKeyHasItsOwnLinesInFileOrder) {
             (std::vector<std::string>{"TxDelay = 5", "  TXDELAY = 6"}));
   EXPECT_EQ(lines[image::IndexOf(Field("Retry"))], std::vector<std::string>{"Retry=2"});
   EXPECT_TRUE(lines[image::IndexOf(Field("Frack"))].empty());
+}
+
+// The page finds the key lines and the secrets in check's walk of the text:
+// it must see every line that a walk of its own would, of a file that check
+// refuses too.
+TEST(KeyLinesTest, CheckWalksTheLinesForTheFinderAsAWalkOfItsOwn) {
+  struct Ignore : pergolt_tool::DiagnosticSink {
+    void Report(const pergolt_tool::Diagnostic&) override {}
+  };
+  static const std::string kTexts[] = {
+      "TxDelay = 5\r\nSysopPassword = se cret\r\n",
+      "/* TxDelay = 1\nSysopPassword=x\n*/ Retry = 2\nTxDelay = 3 // late\n",
+      "\xEF\xBB\xBFSYSOPPASSWORD  =  pw\nTxDelay",
+      std::string(300, 'x') + "\nSysopPassword = a\n",
+      std::string("\xFF\xFE"
+                  "T\0x\0=\0"
+                  "1\0\n\0SysopPassword = b\n",
+                  30),
+      // 32 characters of UTF-16 without a mark, then lines of ASCII, which the
+      // reader reads as they are.
+      [] {
+        std::string text;
+        for (int i = 0; i < 31; ++i) text += std::string("x\0", 2);
+        return text + std::string("\n\0", 2) + "\nSysopPassword = c\nTxDelay = 1\n";
+      }(),
+  };
+  for (const std::string& text : kTexts) {
+    web::KeyLineFinder found(text);
+    Ignore ignore;
+    pergolt_tool::CheckConfiguration(text, false, ignore, &found);
+    EXPECT_EQ(found.lines, web::LinesOfKeys(text)) << text;
+    EXPECT_EQ(found.secrets, web::SecretValues(text)) << text;
+  }
+  web::KeyLineFinder found(kTexts[0]);
+  Ignore ignore;
+  pergolt_tool::CheckConfiguration(kTexts[0], false, ignore, &found);
+  EXPECT_EQ(found.secrets, (std::vector<std::pair<std::size_t, std::size_t>>{{29, 36}}));
+  EXPECT_EQ(found.lines[image::IndexOf(Field("SysopPassword"))],
+            std::vector<std::string>{"SysopPassword = se cret"});
 }
 
 }  // namespace

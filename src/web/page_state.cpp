@@ -80,40 +80,9 @@ std::string WithKey(const std::string& text, const image::Field& f, const std::s
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> SecretValues(const std::string& text) {
-  struct Finder : textconfig::LineVisitor {
-    explicit Finder(const std::string& t) : text(t) {}
-    void Visit(const textconfig::WalkedLine& l) override {
-      if (l.continued || l.shape.kind != textconfig::LineKind::kKey) return;
-      for (const image::Field& f : image::kFields) {
-        if (!f.secret || !textconfig::MatchName(l.shape.text, f.key, l.shape.head_end)) continue;
-        auto [start, stop] = Line(l.number);
-        std::size_t at = start + static_cast<std::size_t>(l.shape.text - l.line);
-        at = std::min(stop, at + std::strlen(f.key));
-        while (at < stop && ascii::IsBlank(text[at])) ++at;
-        if (at < stop && text[at] == '=') ++at;
-        while (at < stop && ascii::IsBlank(text[at])) ++at;
-        if (at < stop) found.emplace_back(at, stop);
-      }
-    }
-    // Where physical line `number` begins and ends, found by going on from
-    // the line asked for before: the walk asks in file order.
-    std::pair<std::size_t, std::size_t> Line(std::uint32_t number) {
-      while (line < number && begin < text.size()) {
-        std::size_t feed = text.find('\n', begin);
-        begin = feed == std::string::npos ? text.size() : feed + 1;
-        ++line;
-      }
-      std::size_t end = std::min(text.find('\n', begin), text.size());
-      if (end > begin && text[end - 1] == '\r' && end < text.size()) --end;
-      return {begin, end};
-    }
-    const std::string& text;
-    std::uint32_t line = 1;  // the physical line that starts at `begin`
-    std::size_t begin = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> found;
-  } finder(text);
+  KeyLineFinder finder(text);
   textconfig::WalkLines(SourceOf(text), finder);
-  return finder.found;
+  return std::move(finder.secrets);
 }
 
 namespace {
@@ -283,10 +252,11 @@ Merged::Key LookedUpAlone(const std::string& config, const image::Field& f) {
   return k;
 }
 
-std::string MasksJson(const std::string& config, bool reveal_secrets) {
+std::string MasksJson(const std::vector<std::pair<std::size_t, std::size_t>>& secrets,
+                      bool reveal_secrets) {
   std::string masks;
   if (reveal_secrets) return masks;
-  for (auto [first, last] : SecretValues(config)) {
+  for (auto [first, last] : secrets) {
     masks +=
         (masks.empty() ? "[" : ", [") + std::to_string(first) + ", " + std::to_string(last) + "]";
   }
@@ -299,7 +269,8 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
                       const PreviewText& preview, const KeyLines& opened, bool reveal_secrets,
                       const Typed* typed) {
   Findings findings;
-  pergolt_tool::CheckConfiguration(config, reveal_secrets, findings);
+  KeyLineFinder found(config);
+  pergolt_tool::CheckConfiguration(config, reveal_secrets, findings, &found);
   Merged merged;
   image::ConfigBlock after = image;
   bool stopped = merge::MergeConfiguration(SourceOf(config), after, nullptr, &merged) != 0;
@@ -307,7 +278,7 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
   if (stopped) after = image;
   bool equal_names = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
 
-  const KeyLines lines = LinesOfKeys(config);
+  const KeyLines& lines = found.lines;
   std::size_t changes = 0;
   std::string keys;
   for (const image::Field& f : image::kFields) {
@@ -343,7 +314,7 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
          ", \"changes\": " + std::to_string(changes) +
          ", \"can_save\": " + (stopped ? "false" : "true") +
          ", \"why_not\": " + JsonString(why_not) + "},\n  \"keys\": {" + keys +
-         "\n  },\n  \"masks\": [" + MasksJson(config, reveal_secrets) + "]}\n";
+         "\n  },\n  \"masks\": [" + MasksJson(found.secrets, reveal_secrets) + "]}\n";
 }
 
 }  // namespace web
