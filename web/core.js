@@ -105,6 +105,31 @@ const Core = (() => {
     return result.out ? JSON.parse(result.out) : null;
   }
 
+  // The configuration as "config.cfg" holds it: a large one is written only
+  // when it changed, and an edit by the core comes back as the change alone.
+  let written = null;
+
+  function writeConfig(config) {
+    if (config === written) return;
+    write("config.cfg", config);
+    written = config;
+  }
+
+  // `config` as the core's edit of it left "config.cfg" (see "edit" in
+  // web_api.h); as it was where the edit failed, when the file is no longer
+  // known.
+  function edited(config, result) {
+    if (result.status !== 0) {
+      written = null;
+      return config;
+    }
+    const edit = read(folder + "edit");
+    const head = edit.indexOf("\n");
+    const [at, removed] = edit.slice(0, head).split(" ").map(Number);
+    written = config.slice(0, at) + edit.slice(head + 1) + config.slice(at + removed);
+    return written;
+  }
+
   return {
     // The field table, each field with what its control takes.
     async start() {
@@ -123,23 +148,23 @@ const Core = (() => {
 
     // Check, preview and the stored value of every key, for `config`.
     update(config, reveal) {
-      write("config.cfg", config);
+      writeConfig(config);
       return reply(call("pergolt_web_state", ["number"], [reveal ? 1 : 0]));
     },
 
     // Every one of check's records, where update() gives the first few.
     check(config, reveal) {
-      write("config.cfg", config);
+      writeConfig(config);
       return reply(call("pergolt_web_check", ["number"], [reveal ? 1 : 0])).findings;
     },
 
     // `config` with `key` set to `value` by the core, and the state of the
     // result.
     setKey(config, key, value, reveal) {
-      write("config.cfg", config);
+      writeConfig(config);
       write("value", value);
-      const state = reply(call("pergolt_web_set_key", ["string", "number"], [key, reveal ? 1 : 0]));
-      return { config: read(folder + "config.cfg"), state };
+      const result = call("pergolt_web_set_key", ["string", "number"], [key, reveal ? 1 : 0]);
+      return { config: edited(config, result), state: reply(result) };
     },
 
     // `config` is the configuration as opened: Revert gives its lines back.
@@ -150,15 +175,15 @@ const Core = (() => {
 
     // `config` with the lines of `key` as they were opened, and its state.
     revertKey(config, key, reveal) {
-      write("config.cfg", config);
-      const state = reply(call("pergolt_web_revert_key", ["string", "number"], [key, reveal ? 1 : 0]));
-      return { config: read(folder + "config.cfg"), state };
+      writeConfig(config);
+      const result = call("pergolt_web_revert_key", ["string", "number"], [key, reveal ? 1 : 0]);
+      return { config: edited(config, result), state: reply(result) };
     },
 
     // pergolt's run on a copy of the opened image, called `name`: its bytes
     // (null when pergolt wrote nothing) and what pergolt said.
     apply(config, name) {
-      write("config.cfg", config);
+      writeConfig(config);
       const result = call("pergolt_web_apply", ["string"], [name]);
       const done = reply(result);
       return { image: done && done.saved ? read(images + name) : null, message: result.err };

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "callsign/path_list.h"
@@ -148,6 +150,23 @@ int WriteState(const std::string& config, bool reveal, const web::Typed* typed =
   return 0;
 }
 
+// What an edit changed, for the page to make the same change to the text it
+// holds rather than read the whole text back: "AT REMOVED" and a line feed,
+// then the bytes that stand at AT in place of REMOVED bytes.
+std::string EditOf(const std::string& before, const std::string& after) {
+  const std::size_t shorter = std::min(before.size(), after.size());
+  std::size_t at = 0;
+  while (at < shorter && before[at] == after[at]) ++at;
+  std::size_t same_end = 0;
+  while (same_end < shorter - at &&
+         before[before.size() - 1 - same_end] == after[after.size() - 1 - same_end]) {
+    ++same_end;
+  }
+  const std::size_t removed = before.size() - at - same_end;
+  return std::to_string(at) + " " + std::to_string(removed) + "\n" +
+         after.substr(at, after.size() - at - same_end);
+}
+
 }  // namespace
 
 extern "C" {
@@ -234,11 +253,12 @@ int EditKey(const char* key, int reveal,
       return kUsageError;
     }
     if (!ReadConfig(config)) return pergolt_tool::kNoInput;
-    config = edit(config, *field);
-    if (!WriteWhole(At("config.cfg"), config)) {
+    std::string edited = edit(config, *field);
+    if (!WriteWhole(At("config.cfg"), edited) || !WriteWhole(At("edit"), EditOf(config, edited))) {
       pergolt_tool::Error("cannot write the configuration");
       return pergolt_tool::kCannotCreate;
     }
+    config = std::move(edited);
   }
   if (typed == nullptr) return WriteState(config, reveal != 0);
   web::Typed set{field, *typed};

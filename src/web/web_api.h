@@ -36,7 +36,9 @@ PERGOLT_WEB_CALL int pergolt_web_check(int reveal);
 
 // Sets `key` in "config.cfg" to the bytes that the page wrote to "value"
 // (see WithKey in page_state.h); then the state as pergolt_web_state gives
-// it. Status 64 for an unknown key.
+// it. What changed in the text is in the file "edit": "AT REMOVED", a line
+// feed, and the bytes that now stand at byte AT in place of REMOVED bytes.
+// Status 64 for an unknown key.
 PERGOLT_WEB_CALL int pergolt_web_set_key(const char* key, int reveal);
 
 // Takes "opened.cfg" for the configuration as it was opened, whose lines of
@@ -45,7 +47,8 @@ PERGOLT_WEB_CALL int pergolt_web_set_key(const char* key, int reveal);
 PERGOLT_WEB_CALL int pergolt_web_opened();
 
 // Gives `key`'s lines in "config.cfg" back as "opened.cfg" has them (see
-// WithLinesOf in key_lines.h); then the state. Status 64 for an unknown key.
+// WithLinesOf in key_lines.h); then the state, and the change in "edit" as
+// pergolt_web_set_key writes it. Status 64 for an unknown key.
 PERGOLT_WEB_CALL int pergolt_web_revert_key(const char* key, int reveal);
 
 // Copies the image to `name` and runs 'apply NAME config.cfg' on the copy:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,18 @@ class WebApiTest : public ::testing::Test {
     Config(config);
     EXPECT_EQ(pergolt_web_state(reveal), 0) << Err();
     return Out();
+  }
+  // `before` changed as the "edit" file of the last edit says, which the page
+  // does in place of reading the whole text back.
+  std::string Edited(const std::string& before) const {
+    const std::string edit = ReadFile(dir_.File("edit"));
+    std::size_t at = 0, removed = 0, head = edit.find('\n');
+    if (head == std::string::npos || std::sscanf(edit.c_str(), "%zu %zu", &at, &removed) != 2 ||
+        at + removed > before.size()) {
+      ADD_FAILURE() << "no edit in " << testsupport::Escaped(edit);
+      return before;
+    }
+    return before.substr(0, at) + edit.substr(head + 1) + before.substr(at + removed);
   }
   // The state's entry for `key`, up to the end of its object's first line.
   std::string KeyState(const std::string& state, const std::string& key) {
@@ -75,6 +88,9 @@ TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
     const char* after;
   } cases[] = {
       {"", "TxDelay", "12", "TxDelay = 12\n"},
+      // What the edit keeps before and after the change overlaps here.
+      {"TxDelay = 5\n", "TxDelay", "55", "TxDelay = 55\n"},
+      {"TxDelay = 55\n", "TxDelay", "5", "TxDelay = 5\n"},
       {"InfoText = x", "TxDelay", "12", "InfoText = x\nTxDelay = 12\n"},
       // The first line of a key decides; later ones stay for check to name.
       {"a = 1\ntxdelay=5\nTxDelay = 7\n", "TxDelay", "12", "a = 1\nTxDelay = 12\nTxDelay = 7\n"},
@@ -101,6 +117,7 @@ TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
     EXPECT_EQ(pergolt_web_set_key(c.key, 0), 0) << c.before;
     EXPECT_EQ(ReadFile(dir_.File("config.cfg")), c.after)
         << testsupport::Escaped(c.before) << " with " << c.key;
+    EXPECT_EQ(Edited(c.before), c.after) << testsupport::Escaped(c.before) << " with " << c.key;
     // The answer is the state of the edited text.
     EXPECT_NE(Out().find("\"keys\": {"), std::string::npos) << Out();
   }
@@ -199,6 +216,8 @@ TEST_F(WebApiTest, RevertGivesBackTheKeysLinesAsOpenedAndSaysWhereTheyDiffer) {
   EXPECT_NE(KeyState(state, "InfoText").find("\"reverts\": true"), std::string::npos) << state;
   ASSERT_EQ(pergolt_web_revert_key("InfoText", 0), 0) << Err();
   EXPECT_EQ(ReadFile(dir_.File("config.cfg")), "Retry = 3\nTxDelay = 5\n");
+  EXPECT_EQ(Edited("Retry = 3\nTxDelay = 5\nInfoText = " + std::string(90, 'x') + "\n"),
+            "Retry = 3\nTxDelay = 5\n");
   EXPECT_EQ(pergolt_web_revert_key("NoSuchKey", 0), 64);
 }
 
