@@ -174,12 +174,8 @@ class ConfigPane {
   // place of the bytes it replaced.
   splice(now, caret) {
     const old = this.display;
-    let suffix = 0;
-    const most = Math.min(old.length, now.length - caret);
-    while (suffix < most && old[old.length - 1 - suffix] === now[now.length - 1 - suffix]) ++suffix;
-    let prefix = 0;
-    const limit = Math.min(old.length, now.length) - suffix;
-    while (prefix < limit && old[prefix] === now[prefix]) ++prefix;
+    const suffix = sameRun(old, now, Math.min(old.length, now.length - caret), true);
+    const prefix = sameRun(old, now, Math.min(old.length, now.length) - suffix, false);
     const typed = now.slice(prefix, now.length - suffix);
     this.replace(this.toByte(prefix), this.toByte(old.length - suffix), this.fromBox(typed),
       typed, now);
@@ -293,6 +289,21 @@ const CONTROL_BYTES = /[\x00-\x08\x0b-\x1f\x7f]/g;
 function pictureOf(c) {
   const code = c.charCodeAt(0);
   return String.fromCharCode(code === 0x7f ? 0x2421 : 0x2400 + code);
+}
+
+// How many characters `a` and `b` have in common from their starts (from
+// their ends when `fromEnd`), at most `most`: compared a block at a time by
+// the engine, which takes a megabyte in well under a millisecond, then
+// character by character.
+function sameRun(a, b, most, fromEnd) {
+  const part = (text, at, n) => fromEnd ? text.slice(text.length - at - n, text.length - at)
+    : text.slice(at, at + n);
+  const BLOCK = 4096;
+  let n = 0;
+  while (n + BLOCK <= most && part(a, n, BLOCK) === part(b, n, BLOCK)) n += BLOCK;
+  const at = (text, k) => fromEnd ? text[text.length - 1 - k] : text[k];
+  while (n < most && at(a, n) === at(b, n)) ++n;
+  return n;
 }
 
 function countLines(text) {
