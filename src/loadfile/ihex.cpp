@@ -86,13 +86,7 @@ std::string NonZeroAddressField(const Record& record) {
 }  // namespace
 
 bool internal::IsIntelHexRecord(std::string_view characters) {
-  internal::Line line;
-  line.number = 1;
-  line.end = line.next = characters.size();
-  Record record;
-  std::vector<std::uint8_t> bytes;
-  ParseError error;
-  return !characters.empty() && DecodeRecord(characters, line, record, bytes, error);
+  return internal::IsRecord(characters, DecodeRecord);
 }
 
 bool ParseIntelHex(std::string_view text, LoadFile& file, ParseError& error) {

@@ -69,6 +69,16 @@ bool RecordReader::Next(LoadFile& file, Record& record, std::vector<std::uint8_t
   return false;
 }
 
+bool IsRecord(std::string_view characters, RecordReader::Decode decode) {
+  Line line;
+  line.number = 1;
+  line.end = line.next = characters.size();
+  Record record;
+  std::vector<std::uint8_t> bytes;
+  ParseError error;
+  return !characters.empty() && decode(characters, line, record, bytes, error);
+}
+
 bool DecodeHex(std::string_view digits, std::vector<std::uint8_t>& bytes, bool& lower,
                std::string& message) {
   bytes.clear();

@@ -59,8 +59,9 @@ class RecordReader {
   bool failed_ = false;
 };
 
-// Whether one line's characters are a correct record of the format: its
-// frame, hex digits and checksum, whatever its type.
+// Whether one line's characters are a correct record of the format that
+// `decode` reads: its frame, hex digits and checksum, whatever its type.
+bool IsRecord(std::string_view characters, RecordReader::Decode decode);
 bool IsIntelHexRecord(std::string_view characters);
 bool IsSRecord(std::string_view characters);
 

@@ -60,13 +60,7 @@ bool DecodeRecord(std::string_view text, const internal::Line& line, Record& rec
 }  // namespace
 
 bool internal::IsSRecord(std::string_view characters) {
-  internal::Line line;
-  line.number = 1;
-  line.end = line.next = characters.size();
-  Record record;
-  std::vector<std::uint8_t> bytes;
-  ParseError error;
-  return !characters.empty() && DecodeRecord(characters, line, record, bytes, error);
+  return internal::IsRecord(characters, DecodeRecord);
 }
 
 bool ParseSRecord(std::string_view text, LoadFile& file, ParseError& error) {
