@@ -15,23 +15,13 @@
 #include "testsupport/counts.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
-
-// The sanitizers' runtime makes system calls of its own, and its leak check
-// at the end cannot run under a tracer: the campaign runs on plain builds.
-#if defined(__SANITIZE_ADDRESS__)
-#define PERGOLT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PERGOLT_SANITIZED 1
-#endif
-#endif
+#include "testsupport/trace.h"
 
 namespace {
 
+using testsupport::kStrace;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-const char kStrace[] = "/usr/bin/strace";
 
 // What a run is and what it must leave. The image of a run that writes is
 // the old one or the new one, a whole backup or none; an output of a run
@@ -89,6 +79,11 @@ struct Injection {
   std::string action;  // "error=EIO" or "signal=..."
   bool kills() const { return action == "signal=KILL"; }
   bool errs() const { return action == "error=EIO"; }
+  // What strace is told to make of the call.
+  std::vector<std::string> Options() const {
+    return {"-e", "trace=" + syscall, "-e",
+            "inject=" + syscall + ":" + action + ":when=" + std::to_string(occurrence)};
+  }
   std::string Describe() const {
     return syscall + " #" + std::to_string(occurrence) + " " + action;
   }
@@ -161,9 +156,8 @@ class FaultCampaignTest : public ::testing::Test {
                                          std::map<std::string, std::string>& after) const {
     testsupport::TempDir dir;
     Prepare(dir);
-    std::vector<std::string> args = {"-qq", "-o", dir.File("trace"), "--", ProgramOf(s)};
-    args.insert(args.end(), s.args.begin(), s.args.end());
-    auto r = RunIn(dir, kStrace, args);
+    auto r =
+        RunIn(dir, kStrace, testsupport::StraceArgs(dir.File("trace"), {}, ProgramOf(s), s.args));
     EXPECT_EQ(r.exit_status, 0) << s.name << ": " << r.err;
     after = Files(s, dir);
     std::map<std::string, int> calls;
@@ -182,11 +176,8 @@ class FaultCampaignTest : public ::testing::Test {
   static std::vector<std::string> ScratchLeft(const testsupport::TempDir& dir) {
     std::vector<std::string> left;
     for (const char* folder : {"", "new", "old"}) {
-      std::error_code e;
-      for (const auto& entry : std::filesystem::directory_iterator(dir.File(folder), e)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(".pergolt-", 0) == 0) left.push_back(name);
-      }
+      std::vector<std::string> in = testsupport::ScratchFiles(dir.File(folder));
+      left.insert(left.end(), in.begin(), in.end());
     }
     return left;
   }
@@ -247,9 +238,7 @@ class FaultCampaignTest : public ::testing::Test {
 };
 
 TEST_F(FaultCampaignTest, EveryFailingOrEndingSystemCallLeavesOldOrNew) {
-#ifdef PERGOLT_SANITIZED
-  GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
-#endif
+  if (testsupport::Sanitized()) GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
   if (!testsupport::FileExists(kStrace)) {
     // CI installs strace; a build without it must not pass for having none.
     ASSERT_EQ(std::getenv("CI"), nullptr) << "strace is needed for the fault campaign";
@@ -290,18 +279,8 @@ TEST_F(FaultCampaignTest, EveryFailingOrEndingSystemCallLeavesOldOrNew) {
       const Injection& i = all[static_cast<std::size_t>(at)];
       testsupport::TempDir dir;
       Prepare(dir);
-      std::vector<std::string> args = {
-          "-qq",
-          "-o",
-          "/dev/null",
-          "-e",
-          "trace=" + i.syscall,
-          "-e",
-          "inject=" + i.syscall + ":" + i.action + ":when=" + std::to_string(i.occurrence),
-          "--",
-          ProgramOf(s)};
-      args.insert(args.end(), s.args.begin(), s.args.end());
-      auto r = RunIn(dir, kStrace, args);
+      auto r = RunIn(dir, kStrace,
+                     testsupport::StraceArgs("/dev/null", i.Options(), ProgramOf(s), s.args));
       ++runs;
       std::string wrong = Judge(s, i, dir, r, before, after, scratch_left_by_kill);
       if (!wrong.empty()) {

@@ -16,25 +16,15 @@
 
 #include "pergolt_tool/network_fixture.h"
 #include "sha256/sha256.h"
-
-// The sanitizers' runtime does not run under strace: those cases are for
-// plain builds.
-#if defined(__SANITIZE_ADDRESS__)
-#define PERGOLT_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PERGOLT_SANITIZED 1
-#endif
-#endif
+#include "testsupport/trace.h"
 
 namespace network_test {
 namespace {
 
-#ifdef PERGOLT_SANITIZED
-const char kStrace[] = "";
-#else
-const char kStrace[] = "/usr/bin/strace";
-#endif
+// Whether the cases that run the tool under strace can run here.
+bool CanTrace() {
+  return !testsupport::Sanitized() && testsupport::FileExists(testsupport::kStrace);
+}
 
 class WriteRunTest : public NetworkTest {
  protected:
@@ -51,23 +41,16 @@ class WriteRunTest : public NetworkTest {
   }
   // The scratch files left in `folder` of the test's folder.
   std::vector<std::string> Scratch(const std::string& folder = "") const {
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(Path(folder))) {
-      std::string name = e.path().filename().string();
-      if (name.rfind(".pergolt-", 0) == 0) left.push_back(name);
-    }
-    return left;
+    return testsupport::ScratchFiles(Path(folder));
   }
   testsupport::RunResult Traced(const std::vector<std::string>& strace_args,
                                 const std::vector<std::string>& tool_args) {
-    std::vector<std::string> args = {"-qq", "-o", "/dev/null"};
-    args.insert(args.end(), strace_args.begin(), strace_args.end());
-    args.push_back("--");
-    args.push_back(testsupport::ToolProgram());
-    args.insert(args.end(), tool_args.begin(), tool_args.end());
     testsupport::RunOptions options;
     options.working_dir = dir_->path();
-    return testsupport::Run(kStrace, args, options);
+    return testsupport::Run(
+        testsupport::kStrace,
+        testsupport::StraceArgs("/dev/null", strace_args, testsupport::ToolProgram(), tool_args),
+        options);
   }
 };
 
@@ -120,7 +103,7 @@ TEST_F(WriteRunTest, AHardLinkedLoadFileChangesUnderEveryName) {
     EXPECT_EQ(after.st_nlink, 2u) << name;
     // A failed write leaves the file whole and as it was.
     const std::string written = Read(name);
-    if (testsupport::FileExists(kStrace)) {
+    if (CanTrace()) {
       r = Traced({"-e", "trace=write", "-e", "inject=write:error=EIO:when=1"},
                  {"set", name, "TxDelay=1"});
       EXPECT_EQ(r.exit_status, 4) << name << ": " << r.err;
@@ -207,7 +190,7 @@ TEST_F(WriteRunTest, ALoadFileReplacedWhileTheRunWaitsIsNeverCalledNoImage) {
 
 // A signal while a build has several images in flight removes them all.
 TEST_F(WriteRunTest, NoScratchFileOfABuildOutlivesASignal) {
-  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace, or a sanitized build";
+  if (!CanTrace()) GTEST_SKIP() << "no strace, or a sanitized build";
   Write("m.img", ExampleImage());
   Write("base.cfg", "TxDelay = 40\n");
   Write("s1.cfg", "DigipeaterCallsign = N1A\n");
@@ -229,7 +212,7 @@ TEST_F(WriteRunTest, NoScratchFileOfABuildOutlivesASignal) {
 
 // A copy that the system will not remove is named, and the status says so.
 TEST_F(WriteRunTest, AScratchFileThatCannotBeRemovedIsNamed) {
-  if (!testsupport::FileExists(kStrace)) GTEST_SKIP() << "no strace, or a sanitized build";
+  if (!CanTrace()) GTEST_SKIP() << "no strace, or a sanitized build";
   Write("a.img", ExampleImage());
   auto r = Traced({"-e", "trace=unlink", "-e", "inject=unlink:error=EIO"},
                   {"set", "--backup", "a.img", "TxDelay=99"});
