@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,21 @@ namespace network_test {
 namespace {
 
 const char* const kSites[] = {"harbour", "hilltop", "valley"};
+
+// A run that must be refused: its words, its status and the whole of what
+// it says on the error stream.
+struct Refusal {
+  std::vector<std::string> args;
+  int status;
+  const char* err;
+};
+
+// The words of a run as its command line, for the message of a failure.
+std::string CommandLine(const std::vector<std::string>& args) {
+  std::string line = "pergolt-tool";
+  for (const std::string& arg : args) line += " " + arg;
+  return line;
+}
 
 class ChipCommandsTest : public NetworkTest {
  protected:
@@ -46,6 +62,25 @@ class ChipCommandsTest : public NetworkTest {
     return images_[0];
   }
   static std::string Name(const char* site) { return std::string("images/sites_") + site + ".img"; }
+  // Images that fit no chip as the runs ask: larger than a 2716, and of a
+  // size that fills none a whole number of times.
+  void WriteMisfits() {
+    Write("big.img", Site("hilltop") + std::string(952, '\0'));
+    Write("odd.img", Site("hilltop").substr(0, 1500));
+  }
+  // Each run refused as its case says, with nothing on standard output and,
+  // where `output` names one, no such file made.
+  void ExpectRefused(std::span<const Refusal> cases, const char* output = nullptr) {
+    for (const Refusal& c : cases) {
+      auto r = Tool(c.args);
+      EXPECT_EQ(r.exit_status, c.status) << CommandLine(c.args);
+      EXPECT_EQ(r.err, c.err) << CommandLine(c.args);
+      EXPECT_EQ(r.out, "") << CommandLine(c.args);
+      if (output != nullptr) {
+        EXPECT_FALSE(Exists(output)) << CommandLine(c.args);
+      }
+    }
+  }
 
   std::vector<std::string> images_;
 };
@@ -149,13 +184,8 @@ TEST_F(ChipCommandsTest, TheSheetForPeopleAndAsATable) {
 }
 
 TEST_F(ChipCommandsTest, TheSheetRefusesWhatDoesNotFit) {
-  Write("big.img", Site("hilltop") + std::string(952, '\0'));
-  Write("odd.img", Site("hilltop").substr(0, 1500));
-  static const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  } cases[] = {
+  WriteMisfits();
+  static const Refusal cases[] = {
       {{"sheet", "--chip", "2716", "big.img"},
        2,
        "pergolt-tool: error: big.img holds 3000 bytes, more than the 2716 holds (2048 bytes)\n"},
@@ -173,12 +203,7 @@ TEST_F(ChipCommandsTest, TheSheetRefusesWhatDoesNotFit) {
        "--fill\n"},
       {{"sheet", "master.img", "empty"}, 2, "pergolt-tool: error: cannot find image empty\n"},
   };
-  for (const auto& c : cases) {
-    auto r = Tool(c.args);
-    EXPECT_EQ(r.exit_status, c.status) << c.args[1];
-    EXPECT_EQ(r.err, c.err) << c.args[1];
-    EXPECT_EQ(r.out, "") << c.args[1];
-  }
+  ExpectRefused(cases);
 }
 
 std::string Json(const std::string& dump, const char* matches, const char* nearest,
@@ -336,13 +361,8 @@ TEST_F(ChipCommandsTest, ConvertMakesAnImageOfTheChipsSize) {
 }
 
 TEST_F(ChipCommandsTest, ConvertRefusesAnImageThatDoesNotFitTheChip) {
-  Write("big.img", Site("hilltop") + std::string(952, '\0'));
-  Write("odd.img", Site("hilltop").substr(0, 1500));
-  static const struct {
-    std::vector<std::string> args;
-    int status;
-    const char* err;
-  } cases[] = {
+  WriteMisfits();
+  static const Refusal cases[] = {
       {{"convert", "big.img", "out.bin", "--chip", "2716"},
        2,
        "pergolt-tool: error: big.img holds 3000 bytes, more than the 2716 holds (2048 bytes)\n"},
@@ -357,12 +377,7 @@ TEST_F(ChipCommandsTest, ConvertRefusesAnImageThatDoesNotFitTheChip) {
        64,
        "pergolt-tool: error: --mirror repeats the image over a chip: give --chip too\n"},
   };
-  for (const auto& c : cases) {
-    auto r = Tool(c.args);
-    EXPECT_EQ(r.exit_status, c.status) << c.args[1];
-    EXPECT_EQ(r.err, c.err) << c.args[1];
-    EXPECT_FALSE(Exists("out.bin")) << c.args[1];
-  }
+  ExpectRefused(cases, "out.bin");
 }
 
 }  // namespace
@@ -388,24 +403,18 @@ TEST_F(ChipCommandsTest, AFolderStandsForTheImagesInIt) {
   std::filesystem::create_directory(Path("empty"), error);
   ASSERT_FALSE(error) << error.message();
   Write("empty/notes.txt", "nothing burnt yet\n");
-  static const struct {
-    std::vector<std::string> args;
-    const char* err;
-  } cases[] = {
+  static const Refusal cases[] = {
       {{"verify", "images/readback.bin", "empty"},
+       2,
        "pergolt-tool: error: the folder empty holds no image\n"},
-      {{"sheet", "empty"}, "pergolt-tool: error: the folder empty holds no image\n"},
-      {{"verify", "missing.bin", "images"}, "pergolt-tool: error: cannot find missing.bin\n"},
+      {{"sheet", "empty"}, 2, "pergolt-tool: error: the folder empty holds no image\n"},
+      {{"verify", "missing.bin", "images"}, 2, "pergolt-tool: error: cannot find missing.bin\n"},
       {{"verify", "images/readback.bin", "empty/notes.txt"},
+       2,
        "pergolt-tool: error: empty/notes.txt is not a TALVEN 1.9 image: bytes 59 to 66 do not "
        "hold \"TALVEN19\"\n"},
   };
-  for (const auto& c : cases) {
-    r = Tool(c.args);
-    EXPECT_EQ(r.exit_status, 2) << c.args.back();
-    EXPECT_EQ(r.err, c.err) << c.args.back();
-    EXPECT_EQ(r.out, "") << c.args.back();
-  }
+  ExpectRefused(cases);
 }
 
 TEST_F(ChipCommandsTest, WhatVerifySaysToPeople) {

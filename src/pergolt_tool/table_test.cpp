@@ -160,23 +160,31 @@ TEST_F(TableTest, TableThenBuildGivesTheImagesBack) {
             "pergolt-tool: warning: first/c.img: Beacon2Text: build -t refuses the cell, which is "
             "read by pergolt as 'lead'\n");
   Write("sites.csv", csv.out);
-  // A name that build refuses for a site is named too.
-  Write("first/x..img", Read("first/a.img"));
-  auto dotted = Tool({"table", "--csv", "first/a.img", "first/x..img"});
-  EXPECT_EQ(dotted.exit_status, 1);
-  EXPECT_EQ(dotted.err,
-            "pergolt-tool: warning: first/x..img: build -t refuses the row: the site's name 'x.' "
-            "ends in a dot or a blank, which Windows drops from a file name\n");
-  // So are two images whose names are one site's, letter case aside.
+  // A row that build refuses is named too: a name that build refuses for a
+  // site, and two images whose names are one site's, letter case aside.
   std::filesystem::create_directory(Path("other"));
-  Write("other/A.img", Read("first/b.img"));
-  auto twice = Tool({"table", "--csv", "first/a.img", "other/A.img"});
-  EXPECT_EQ(twice.exit_status, 1);
-  EXPECT_EQ(twice.err,
-            "pergolt-tool: warning: other/A.img: build -t refuses the row: two sites are called "
-            "'A': also that of first/a.img\n");
-  Write("twice.csv", twice.out);
-  EXPECT_EQ(Tool({"build", "master.img", "-t", "twice.csv", "-o", "twice", "-n"}).exit_status, 2);
+  static const struct {
+    const char* image;
+    const char* copy_of;
+    const char* err;
+  } refused[] = {
+      {"first/x..img", "first/a.img",
+       "pergolt-tool: warning: first/x..img: build -t refuses the row: the site's name 'x.' "
+       "ends in a dot or a blank, which Windows drops from a file name\n"},
+      {"other/A.img", "first/b.img",
+       "pergolt-tool: warning: other/A.img: build -t refuses the row: two sites are called "
+       "'A': also that of first/a.img\n"},
+  };
+  for (const auto& c : refused) {
+    Write(c.image, Read(c.copy_of));
+    auto r = Tool({"table", "--csv", "first/a.img", c.image});
+    EXPECT_EQ(r.exit_status, 1) << c.image;
+    EXPECT_EQ(r.err, c.err) << c.image;
+    Write("refused.csv", r.out);
+    EXPECT_EQ(Tool({"build", "master.img", "-t", "refused.csv", "-o", "refused", "-n"}).exit_status,
+              2)
+        << c.image;
+  }
   auto exported = Tool({"export", "first/c.img"});
   EXPECT_EQ(exported.exit_status, 1);
   EXPECT_NE(exported.err.find("DigipeaterCallsign: reads back as AB1CD-3 instead of ab1cd-3"),

@@ -172,25 +172,35 @@ TEST(NewImageTest, TheNameGetsTheWholeNewFileOrKeepsItsOwn) {
   }
 }
 
-TEST(BackupTest, CopiesTheCheckedFileWholeAndNeverOverAnother) {
+// An image in a folder of its own, open as a run opens the image it backs
+// up.
+struct OpenImage {
+  explicit OpenImage(const std::string& bytes) {
+    WriteFile(name, bytes);
+    opened = file.Open(name.c_str()).ok();
+  }
   testsupport::TempDir dir;
   const std::string name = dir.File("a.img");
+  image::ImageFile file;
+  bool opened = false;
+};
+
+TEST(BackupTest, CopiesTheCheckedFileWholeAndNeverOverAnother) {
   // Longer than one chunk of the copy, and not a multiple of it.
   std::string image = SignedImage((std::size_t{3} << 16) + 17);
   for (std::size_t i = 0; i < image.size(); i += 251) image[i] = static_cast<char>(i);
-  WriteFile(name, image);
-  image::ImageFile file;
-  ASSERT_TRUE(file.Open(name.c_str()).ok());
-  store::Backup backup(name);
-  EXPECT_EQ(backup.name(), name + ".bak");
-  ASSERT_TRUE(backup.Take(file).ok());
-  EXPECT_TRUE(ReadFile(name + ".bak") == image);
+  OpenImage open(image);
+  ASSERT_TRUE(open.opened);
+  store::Backup backup(open.name);
+  EXPECT_EQ(backup.name(), open.name + ".bak");
+  ASSERT_TRUE(backup.Take(open.file).ok());
+  EXPECT_TRUE(ReadFile(open.name + ".bak") == image);
   EXPECT_EQ(backup.scratch_left(), "");
 
-  store::Backup again(name);
-  EXPECT_EQ(again.Take(file).error(), EEXIST);
+  store::Backup again(open.name);
+  EXPECT_EQ(again.Take(open.file).error(), EEXIST);
   EXPECT_EQ(again.Settle(false), store::Backup::Kept::kNone);
-  EXPECT_TRUE(ReadFile(name + ".bak") == image);
+  EXPECT_TRUE(ReadFile(open.name + ".bak") == image);
 }
 
 TEST(BackupTest, KeptWhenTheRunWroteOrTheImageNoLongerMatches) {
@@ -206,33 +216,27 @@ TEST(BackupTest, KeptWhenTheRunWroteOrTheImageNoLongerMatches) {
       {"failed, undo refused", false, true, store::Backup::Kept::kKeptImageChanged},
   };
   for (const auto& c : cases) {
-    testsupport::TempDir dir;
-    const std::string name = dir.File("a.img");
-    WriteFile(name, SignedImage(1300));
-    image::ImageFile file;
-    ASSERT_TRUE(file.Open(name.c_str()).ok());
-    store::Backup backup(name);
-    ASSERT_TRUE(backup.Take(file).ok()) << c.what;
-    if (c.image_changed) WriteFile(name, SignedImage(1301));
+    OpenImage open(SignedImage(1300));
+    ASSERT_TRUE(open.opened) << c.what;
+    store::Backup backup(open.name);
+    ASSERT_TRUE(backup.Take(open.file).ok()) << c.what;
+    if (c.image_changed) WriteFile(open.name, SignedImage(1301));
     EXPECT_EQ(backup.Settle(c.succeeded), c.kept) << c.what;
-    EXPECT_EQ(testsupport::FileExists(name + ".bak"), c.kept != store::Backup::Kept::kRemoved)
+    EXPECT_EQ(testsupport::FileExists(open.name + ".bak"), c.kept != store::Backup::Kept::kRemoved)
         << c.what;
   }
 }
 
 TEST(BackupTest, AFailedReadMakesNoBackup) {
-  testsupport::TempDir dir;
-  const std::string name = dir.File("a.img");
-  WriteFile(name, SignedImage(1300));
-  image::ImageFile file;
-  ASSERT_TRUE(file.Open(name.c_str()).ok());
-  store::Backup backup(name);
+  OpenImage open(SignedImage(1300));
+  ASSERT_TRUE(open.opened);
+  store::Backup backup(open.name);
   {
     testsupport::Fault fail_read(platform::Op::kRead, 1);
-    EXPECT_FALSE(backup.Take(file).ok());
+    EXPECT_FALSE(backup.Take(open.file).ok());
   }
   EXPECT_FALSE(backup.made());
-  EXPECT_FALSE(testsupport::FileExists(name + ".bak"));
+  EXPECT_FALSE(testsupport::FileExists(open.name + ".bak"));
 }
 
 }  // namespace
