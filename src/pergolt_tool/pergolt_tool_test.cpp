@@ -375,18 +375,26 @@ TEST_F(CompanionTest, DiffReportsTheMergesMessagesAndNeverWrites) {
             "DigipeaterAlias: RELAY -> N0CALL\n"
             "TxDelay: 30 -> 31\n"
             "SysopPassword: ******** -> ********\n"
-            "note: InfoText is not set or too long; pergolt prints \"Error: Reading InfoText. Use "
-            "default.\" and keeps the text\n"
-            "note: Beacon1Text is not set or too long; pergolt prints \"Error: Reading "
-            "Beacon1Text. Use default.\" and keeps the text\n"
-            "note: Beacon2Text is not set or too long; pergolt prints \"Error: Reading "
-            "Beacon2Text. Use default.\" and keeps the text\n"
-            "note: Beacon3Text is not set or too long; pergolt prints \"Error: Reading "
-            "Beacon3Text. Use default.\" and keeps the text\n"
+            "note: InfoText is not set: the image keeps its Info text\n"
+            "note: Beacon1Text is not set: the image keeps its Beacon 1 text\n"
+            "note: Beacon2Text is not set: the image keeps its Beacon 2 text\n"
+            "note: Beacon3Text is not set: the image keeps its Beacon 3 text\n"
             "note: callsign and alias will be equal; pergolt warns about it\n");
   EXPECT_TRUE(ReadFile(Path("a.img")) == example);
   r = RunTool({"diff", "--reveal-secrets", "a.img", "c.cfg"});
   EXPECT_NE(r.out.find("SysopPassword: \"changeme\" -> \"new\"\n"), std::string::npos);
+  // A text too long is kept too, and the note names its line.
+  WriteFile(Path("c.cfg"), "SysopPassword = new\nTxDelay = 31\nInfoText = " + std::string(81, 'x') +
+                               "\nBeacon1Text = a\nBeacon2Text = b\n" + "Beacon3Text = c\n");
+  r = RunTool({"diff", "a.img", "c.cfg"});
+  EXPECT_EQ(r.out,
+            "TxDelay: 30 -> 31\n"
+            "SysopPassword: ******** -> ********\n"
+            "Beacon1Text: \"Example image, not for use on the air\" -> \"a\"\n"
+            "Beacon2Text: \"\" -> \"b\"\n"
+            "Beacon3Text: \"\" -> \"c\"\n"
+            "note: line 3: the text is longer than the 80 characters InfoText takes: the image "
+            "keeps its Info text\n");
 }
 
 TEST_F(CompanionTest, ApplyRunsPergoltsStepsWithAnyNames) {

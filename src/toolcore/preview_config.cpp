@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "merge/merge.h"
-#include "messages/texts.h"
 #include "toolcore/changes.h"
 #include "toolcore/config_warnings.h"
 #include "toolcore/exit_status.h"
@@ -23,12 +22,14 @@ struct Report : merge::MergeObserver {
   void OnKey(const merge::KeyReport& r) override {
     std::size_t i = image::IndexOf(*r.field);
     kept_default[i] = r.kept_default;
+    kept_line[i] = r.line_number;
     if (r.stops_merge) {
       stopped_at = r.field;
       stopped_value = r.value;
     }
   }
   bool kept_default[image::kFieldCount] = {};
+  std::uint32_t kept_line[image::kFieldCount] = {};  // the text too long; 0: none sets it
   const image::Field* stopped_at = nullptr;
   std::string stopped_value;
 };
@@ -68,11 +69,20 @@ void PrintJson(const Preview& p, const std::string& image, const std::string& co
 
 void PrintText(const Preview& p) {
   PrintChanges(p.changes);
+  // In check's words: a new user reads pergolt's own "Error: Reading" for
+  // these as an error, though nothing is wrong with the image.
   for (std::size_t i = 0; i < image::kFieldCount; ++i) {
     if (!p.report.kept_default[i]) continue;
-    const char* key = image::kFields[i].key;
-    std::printf("note: %s is not set or too long; pergolt prints %s and keeps the text\n", key,
-                QuotedError(messages::kUseDefault, key).c_str());
+    const image::Field& f = image::kFields[i];
+    if (p.report.kept_line[i] == 0) {
+      std::printf("note: %s is not set: the image keeps its %s\n", f.key, f.words.label);
+    } else {
+      std::printf(
+          "note: line %u: the text is longer than the %u characters %s takes: the image "
+          "keeps its %s\n",
+          static_cast<unsigned>(p.report.kept_line[i]), static_cast<unsigned>(f.lookup_size), f.key,
+          f.words.label);
+    }
   }
   if (p.warns) std::printf("note: callsign and alias will be equal; pergolt warns about it\n");
   if (p.new_length != p.length) {
