@@ -32,9 +32,7 @@ class CliTest : public ::testing::Test {
   }
 
   testsupport::RunResult Tool(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::ToolProgram(), args, options);
+    return testsupport::RunIn(dir_.path(), testsupport::ToolProgram(), args);
   }
 
   // The candidates that the completion offers for the last of `words`, as
@@ -46,9 +44,7 @@ class CliTest : public ::testing::Test {
         "printf '%s\\n' \"${COMPREPLY[@]}\"",
         PERGOLT_COMPLETION};
     args.insert(args.end(), words.begin(), words.end());
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    auto r = testsupport::Run("/bin/bash", args, options);
+    auto r = testsupport::RunIn(dir_.path(), "/bin/bash", args);
     EXPECT_EQ(r.exit_status, 0) << r.err;
     std::set<std::string> candidates;
     std::istringstream lines(r.out);

@@ -67,9 +67,7 @@ const Case kCases[] = {
 class ConcurrencyTest : public ::testing::Test {
  protected:
   testsupport::RunResult Tool(const std::vector<std::string>& args) const {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::ToolProgram(), args, options);
+    return testsupport::RunIn(dir_.path(), testsupport::ToolProgram(), args);
   }
 
   std::string Get(const std::string& image, const char* key) const {

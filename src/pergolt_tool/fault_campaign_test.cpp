@@ -128,13 +128,11 @@ class FaultCampaignTest : public ::testing::Test {
 
   static testsupport::RunResult RunIn(const testsupport::TempDir& dir, const std::string& program,
                                       const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir.path();
     // The signals at their defaults, whatever this test inherited: a program
     // must meet every one of them as it comes.
     std::vector<std::string> all = {"--default-signal", program};
     all.insert(all.end(), args.begin(), args.end());
-    return testsupport::Run("/usr/bin/env", all, options);
+    return testsupport::RunIn(dir.path(), "/usr/bin/env", all);
   }
 
   static std::string ProgramOf(const Scenario& s) {

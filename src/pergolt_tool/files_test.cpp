@@ -53,19 +53,15 @@ class FilesTest : public ::testing::Test {
     testsupport::TempDir dir;
     WriteFile(dir.File("a.img"), image_);
     WriteFile(dir.File("c.cfg"), config_);
-    testsupport::RunOptions options;
-    options.working_dir = dir.path();
-    EXPECT_EQ(
-        testsupport::Run(testsupport::PergoltProgram(), {"a.img", "c.cfg"}, options).exit_status,
-        0);
+    EXPECT_EQ(testsupport::RunIn(dir.path(), testsupport::PergoltProgram(), {"a.img", "c.cfg"})
+                  .exit_status,
+              0);
     applied_ = ReadFile(dir.File("a.img"));
   }
 
   // The export of the untouched a.img, which names it as "a.img".
   static std::string ExportOfA(const testsupport::TempDir& dir) {
-    testsupport::RunOptions options;
-    options.working_dir = dir.path();
-    return testsupport::Run(ToolProgram(), {"export", "a.img"}, options).out;
+    return testsupport::RunIn(dir.path(), ToolProgram(), {"export", "a.img"}).out;
   }
 
   void Check(const Case& c) {

@@ -43,9 +43,7 @@ class LoadFilesTest : public ::testing::Test {
   LoadFilesTest() { chmod(dir_.path().c_str(), 0755); }
 
   testsupport::RunResult Tool(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::ToolProgram(), args, options);
+    return testsupport::RunIn(dir_.path(), testsupport::ToolProgram(), args);
   }
   std::string Path(const std::string& name) { return dir_.File(name); }
   std::string SrecCat(const std::vector<std::string>& args) {

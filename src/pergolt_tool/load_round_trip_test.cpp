@@ -17,9 +17,7 @@ using testsupport::WriteFile;
 class LoadRoundTripTest : public ::testing::Test {
  protected:
   testsupport::RunResult Run(const std::string& program, const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(program, args, options);
+    return testsupport::RunIn(dir_.path(), program, args);
   }
   void Tool(const std::vector<std::string>& args) {
     auto r = Run(testsupport::ToolProgram(), args);

@@ -21,17 +21,14 @@ class NetworkTest : public ::testing::Test {
  protected:
   // What the tool printed, with the line ends of a Unix program.
   testsupport::RunResult Tool(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_->path();
-    auto r = testsupport::Run(testsupport::ToolProgram(), args, options);
+    auto r = testsupport::RunIn(dir_->path(), testsupport::ToolProgram(), args);
     r.out = testsupport::WithLineFeeds(r.out);
     r.err = testsupport::WithLineFeeds(r.err);
     return r;
   }
   int Pergolt(const std::string& image, const std::string& config) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_->path();
-    return testsupport::Run(testsupport::PergoltProgram(), {image, config}, options).exit_status;
+    return testsupport::RunIn(dir_->path(), testsupport::PergoltProgram(), {image, config})
+        .exit_status;
   }
   std::string Path(const std::string& name) const { return dir_->File(name); }
   void Write(const std::string& name, const std::string& bytes) { WriteFile(Path(name), bytes); }

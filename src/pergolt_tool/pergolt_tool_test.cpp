@@ -81,14 +81,10 @@ class CompanionTest : public ::testing::Test {
   CompanionTest() { chmod(dir_.path().c_str(), 0755); }
 
   testsupport::RunResult RunTool(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::ToolProgram(), args, options);
+    return testsupport::RunIn(dir_.path(), testsupport::ToolProgram(), args);
   }
   testsupport::RunResult Pergolt(const std::string& image, const std::string& config) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_.path();
-    return testsupport::Run(testsupport::PergoltProgram(), {image, config}, options);
+    return testsupport::RunIn(dir_.path(), testsupport::PergoltProgram(), {image, config});
   }
   std::string Path(const std::string& name) { return dir_.File(name); }
   // The field lines of `show`, without the header that names the image.

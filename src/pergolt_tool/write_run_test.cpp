@@ -45,12 +45,9 @@ class WriteRunTest : public NetworkTest {
   }
   testsupport::RunResult Traced(const std::vector<std::string>& strace_args,
                                 const std::vector<std::string>& tool_args) {
-    testsupport::RunOptions options;
-    options.working_dir = dir_->path();
-    return testsupport::Run(
-        testsupport::kStrace,
-        testsupport::StraceArgs("/dev/null", strace_args, testsupport::ToolProgram(), tool_args),
-        options);
+    return testsupport::RunIn(
+        dir_->path(), testsupport::kStrace,
+        testsupport::StraceArgs("/dev/null", strace_args, testsupport::ToolProgram(), tool_args));
   }
 };
 
@@ -146,9 +143,7 @@ testsupport::RunResult WhileReplaced(const std::string& dir, const std::string& 
   testsupport::RunResult result;
   std::atomic<bool> done{false};
   std::thread runner([&] {
-    testsupport::RunOptions options;
-    options.working_dir = dir;
-    result = testsupport::Run(testsupport::ToolProgram(), run, options);
+    result = testsupport::RunIn(dir, testsupport::ToolProgram(), run);
     done = true;
   });
   for (int i = 0; i < times && !done; ++i) {

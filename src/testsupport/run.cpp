@@ -9,6 +9,13 @@ std::string BinDir() {
   return dir != nullptr ? dir : PERGOLT_DEFAULT_BIN_DIR;
 }
 
+RunResult RunIn(const std::string& dir, const std::string& program,
+                const std::vector<std::string>& args) {
+  RunOptions options;
+  options.working_dir = dir;
+  return Run(program, args, options);
+}
+
 std::string PergoltProgram() { return BinDir() + "/pergolt"; }
 
 std::string ToolProgram() { return BinDir() + "/pergolt-tool"; }

@@ -27,6 +27,9 @@ struct RunResult {
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
+// A run in the folder `dir`, as a user runs the program there.
+RunResult RunIn(const std::string& dir, const std::string& program,
+                const std::vector<std::string>& args);
 
 // The folder that holds the built programs, from the PERGOLT_BIN_DIR the
 // build passes to the tests.

@@ -19,9 +19,7 @@ std::string SrecCat() {
 RunResult TrySrecCat(const std::vector<std::string>& args, const std::string& dir) {
   std::string program = SrecCat();
   if (program.empty()) return {};
-  RunOptions options;
-  options.working_dir = dir;
-  return Run(program, args, options);
+  return RunIn(dir, program, args);
 }
 
 std::string RunSrecCat(const std::vector<std::string>& args, const std::string& dir) {
