@@ -25,13 +25,26 @@ textconfig::Source SourceOf(const std::string& text) {
   return textconfig::Source::Memory(text.data(), text.size());
 }
 
-// The line that decides `f` in `text`, as the merge's lookup finds it; 0
-// where none does. A lookup alone finds the same line as the merge's.
-std::uint32_t DecidingLine(const std::string& text, const image::Field& f) {
+// What the merge's lookup of `f` finds in `text`: the deciding line (0
+// where none is), its result and the value it gives. A lookup alone finds
+// the same line as the merge's.
+struct Lookup {
+  std::uint32_t line;
+  int result;
+  std::string value;
+  bool operator==(const Lookup&) const = default;
+};
+
+Lookup LookUp(const std::string& text, const image::Field& f) {
   textconfig::LookupTrace trace;
   std::vector<char> value(f.lookup_size + 1u);
-  textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size, SourceOf(text), &trace);
-  return trace.line_number;
+  int result = textconfig::GetProfileText("", f.key, "", value.data(), f.lookup_size,
+                                          SourceOf(text), &trace);
+  return {trace.line_number, result, value.data()};
+}
+
+std::uint32_t DecidingLine(const std::string& text, const image::Field& f) {
+  return LookUp(text, f).line;
 }
 
 // Where physical line `number` (from 1) begins and ends, its line end left
@@ -56,6 +69,52 @@ std::string LineEndOf(const std::string& text) {
   return feed != std::string::npos && feed > 0 && text[feed - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// The old line's indent, and its comment with the blanks before it, which
+// an edit keeps: it loses no note of the user's, and a block comment that
+// the old line opens still hides the lines it hid.
+struct Around {
+  std::string indent, gap, comment;
+};
+
+Around AroundOf(const std::string& old) {
+  const textconfig::LineShape shape = textconfig::ShapeOf(old.c_str());
+  Around around{old.substr(0, static_cast<std::size_t>(shape.text - old.c_str())), "", ""};
+  if (shape.kind != textconfig::LineKind::kKey || shape.comment == nullptr) return around;
+  const char* gap = shape.comment;
+  while (gap > shape.text && ascii::IsBlank(gap[-1])) --gap;
+  around.gap.assign(gap, shape.comment);
+  around.comment = old.substr(static_cast<std::size_t>(shape.comment - old.c_str()));
+  return around;
+}
+
+// Whether the reader takes from `kept` what it takes from `plain`: the same
+// line and value, but for blanks before the comment, which the value of a
+// number, a callsign or a path keeps and pergolt passes over.
+bool TakesTheSame(const Lookup& kept, const Lookup& plain, const image::Field& f) {
+  if (kept == plain) return true;
+  if (f.kind == image::FieldKind::kText || kept.line != plain.line || kept.result != plain.result)
+    return false;
+  std::string value = kept.value;
+  while (!value.empty() && ascii::IsBlank(value.back())) value.pop_back();
+  return value == plain.value;
+}
+
+// `text` with the line [start, stop) given over to `line`, the old line's
+// indent and comment kept where the reader then takes the same from it; ""
+// where it does not.
+std::string WithLineKept(const std::string& text, std::size_t start, std::size_t stop,
+                         const std::string& line, const image::Field& f, const Lookup& plain) {
+  const Around around = AroundOf(text.substr(start, stop - start));
+  for (const std::string& gap : {around.gap, std::string()}) {
+    std::string kept = around.indent + line + gap + around.comment;
+    if (kept == line) break;
+    std::string edited = text.substr(0, start) + kept + text.substr(stop);
+    if (TakesTheSame(LookUp(edited, f), plain, f)) return edited;
+    if (around.gap.empty()) break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string WithKey(const std::string& text, const image::Field& f, const std::string& value) {
@@ -66,7 +125,11 @@ std::string WithKey(const std::string& text, const image::Field& f, const std::s
     auto [start, stop] = LineAt(text, decides);
     if (start != std::string::npos) {
       std::string edited = text.substr(0, start) + line + text.substr(stop);
-      if (DecidingLine(edited, f) == decides) return edited;
+      const Lookup plain = LookUp(edited, f);
+      if (plain.line == decides) {
+        std::string kept = WithLineKept(text, start, stop, line, f, plain);
+        return kept.empty() ? edited : kept;
+      }
     }
   }
   bool ended = text.empty() || text.back() == '\n';

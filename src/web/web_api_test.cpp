@@ -88,6 +88,14 @@ TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
     const char* after;
   } cases[] = {
       {"", "TxDelay", "12", "TxDelay = 12\n"},
+      // The line's indent and comment stay: a block comment that it opens
+      // still hides the lines after it.
+      {"  txdelay=5 // five\n", "TxDelay", "7", "  TxDelay = 7 // five\n"},
+      {"TxDelay = 5 /* off\nRetry = 9\n*/\n", "TxDelay", "7",
+       "TxDelay = 7 /* off\nRetry = 9\n*/\n"},
+      // A text's value would keep the blanks before the comment: the comment
+      // follows the value at once.
+      {"\tInfoText = hello  // note\r\n", "InfoText", "bye", "\tInfoText = bye// note\r\n"},
       // What the edit keeps before and after the change overlaps here.
       {"TxDelay = 5\n", "TxDelay", "55", "TxDelay = 55\n"},
       {"TxDelay = 55\n", "TxDelay", "5", "TxDelay = 5\n"},
