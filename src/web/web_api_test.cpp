@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "image/config_block.h"
+#include "image/fields.h"
+#include "merge/merge.h"
 #include "testsupport/run.h"
 #include "testsupport/temp_dir.h"
+#include "web/page_state.h"
 
 namespace {
 
@@ -455,6 +461,68 @@ TEST_F(WebApiTest, TheSavedImagesChipAndAChipReadBackAsSheetAndVerifySayThem) {
   }
   EXPECT_EQ(pergolt_web_sheet("../x.img"), 64);
   EXPECT_EQ(pergolt_web_verify("example.img", "chip.bin"), 64);
+}
+
+// Whatever the lines around it, setting one key changes what pergolt stores
+// in that key's field alone: no other key's line is taken over, and no
+// comment that hid lines is opened or closed by the edit.
+TEST(WithKeyTest, AnEditChangesWhatPergoltStoresInNoOtherField) {
+  static const char* const kLines[] = {
+      "TxDelay = 5",
+      "txdelay=6 // six",
+      "  Retry = 2 /* open",
+      "*/ Frack = 4",
+      "/* all closed */",
+      "// TxDelay = 9",
+      "",
+      "Frack = 3 /* x */",
+      "InfoText = hi  // c",
+      "\tRetry = 4 /*",
+      "Beacon1Path = WIDE1-1 // p",
+      "InfoText = a /* b",
+      "Beacon1Path =",
+      "Retry = 1",
+  };
+  static const struct {
+    const char* key;
+    const char* value;
+  } kEdits[] = {{"TxDelay", "7"},
+                {"Retry", ""},
+                {"InfoText", "bye"},
+                {"InfoText", " x  y "},
+                {"Beacon1Path", "AB1CD-2,WIDE2-2"},
+                {"Frack", "9"}};
+  auto merged = [](const std::string& text, image::ConfigBlock& block) {
+    block = image::FilledBlock(0x00);
+    return merge::MergeConfiguration(textconfig::Source::Memory(text.data(), text.size()), block,
+                                     nullptr) == 0;
+  };
+  std::uint32_t seed = 1;
+  std::size_t compared = 0;
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const char* end = (n & 1) != 0 ? "\r\n" : "\n";
+    for (int lines = 1 + n % 7; lines > 0; --lines) {
+      seed = seed * 1103515245u + 12345u;
+      text += std::string(kLines[(seed >> 16) % std::size(kLines)]) + end;
+    }
+    for (const auto& e : kEdits) {
+      const image::Field& f = *image::FindField(e.key);
+      const std::string edited = web::WithKey(text, f, e.value);
+      image::ConfigBlock before, after;
+      if (!merged(text, before) || !merged(edited, after)) continue;
+      for (const image::Field& other : image::kFields) {
+        if (&other == &f) continue;
+        ASSERT_EQ(0,
+                  std::memcmp(before.bytes + other.offset, after.bytes + other.offset, other.width))
+            << other.key << " changed by setting " << e.key << " = '" << e.value << "' in\n"
+            << testsupport::Escaped(text) << "\ngiving\n"
+            << testsupport::Escaped(edited);
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace
