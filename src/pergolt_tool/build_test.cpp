@@ -420,7 +420,7 @@ TEST_F(BuildTest, LongValuesAreCutAndShownOnce) {
     std::string name = "'" + std::string(256, 'n') + "'... (1048576 bytes)";
     std::string all = r.out + r.err;
     EXPECT_LT(all.size(), 8000u) << json;
-    EXPECT_NE(all.find("InfoText: the cell " + cell + " is longer than 80 characters"),
+    EXPECT_NE(all.find("InfoText: the cell " + cell + " is longer than 80 bytes"),
               std::string::npos)
         << json;
     EXPECT_NE(all.find("the site's name " + name + " is 1048576 bytes long"), std::string::npos)

@@ -283,7 +283,7 @@ TEST_F(CheckTest, KeysAndLines) {
        {{1, "warning",
          "from character 256 on it is read as a line of its own, a line that sets "
          "TxDelay"},
-        {1, "warning", "the text is longer than the 70 characters Beacon2Text takes"}},
+        {1, "warning", "the text is longer than the 70 bytes Beacon2Text takes"}},
        "TxDelay",
        "\x07"},
       {"comment after a text",
@@ -310,7 +310,7 @@ TEST_F(CheckTest, Values) {
        WithTexts("InfoText = " + std::string(81, 'i') + "\n"),
        1,
        {{1, "warning",
-         "longer than the 80 characters InfoText takes: the image keeps its Info text"}},
+         "longer than the 80 bytes InfoText takes: the image keeps its Info text"}},
        "InfoText",
        GetField(image, "InfoText")},
       {"hexadecimal",

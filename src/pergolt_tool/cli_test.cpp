@@ -235,9 +235,9 @@ TEST_F(CliTest, ApplySaysWhatWentWrongInItsOwnWords) {
            "\nBeacon1Text = 1\nBeacon2Text = 2\nBeacon3Text = 3\n",
        {"apply", "ex.img", "u.cfg"},
        0,
-       "pergolt-tool: warning: u.cfg:2: the text is longer than the 80 characters InfoText "
+       "pergolt-tool: warning: u.cfg:2: the text is longer than the 80 bytes InfoText "
        "takes: the image keeps its Info text\npergolt-tool: note: u.cfg:2: InfoText is longer "
-       "than 80 characters" +
+       "than 80 bytes" +
            kept,
        true},
       {"quiet keeps errors",

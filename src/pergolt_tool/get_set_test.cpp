@@ -66,7 +66,7 @@ TEST_F(GetSetTest, SetRefusesWhatPergoltWouldNotTakeAsWritten) {
       {{"InfoText= lead"}, 64, "InfoText: the value ' lead' is read by pergolt as 'lead'"},
       {{"InfoText=a // b"}, 64, "InfoText: the value 'a // b' is read by pergolt as 'a '"},
       {{"InfoText=a\nb"}, 64, "InfoText: the value holds a line break"},
-      {{"Beacon1Text=" + std::string(71, 'x')}, 64, "is longer than 70 characters"},
+      {{"Beacon1Text=" + std::string(71, 'x')}, 64, "is longer than 70 bytes"},
       {{"SysopPassword= x"}, 64, "SysopPassword: the value ******** is read by pergolt as"},
       {{"TxDelay"}, 64, "'TxDelay' is no KEY=VALUE"},
       {{"SysopPassword x"}, 64, "SysopPassword: the argument ******** is no KEY=VALUE"},

@@ -389,7 +389,7 @@ TEST_F(CompanionTest, DiffReportsTheMergesMessagesAndNeverWrites) {
             "Beacon1Text: \"Example image, not for use on the air\" -> \"a\"\n"
             "Beacon2Text: \"\" -> \"b\"\n"
             "Beacon3Text: \"\" -> \"c\"\n"
-            "note: line 3: the text is longer than the 80 characters InfoText takes: the image "
+            "note: line 3: the text is longer than the 80 bytes InfoText takes: the image "
             "keeps its Info text\n");
 }
 

@@ -222,7 +222,7 @@ struct Checker {
   void TooLong(const image::Field& f, const Observed& o) {
     std::string size = std::to_string(f.lookup_size);
     Warn(o.kept_default
-             ? "the text is longer than the " + size + " characters " + f.key +
+             ? "the text is longer than the " + size + " bytes " + f.key +
                    " takes: the image keeps its " + f.words.label
              : "the value is longer than " + size + " characters: the field keeps what it holds");
   }

@@ -78,7 +78,7 @@ void PrintText(const Preview& p) {
       std::printf("note: %s is not set: the image keeps its %s\n", f.key, f.words.label);
     } else {
       std::printf(
-          "note: line %u: the text is longer than the %u characters %s takes: the image "
+          "note: line %u: the text is longer than the %u bytes %s takes: the image "
           "keeps its %s\n",
           static_cast<unsigned>(p.report.kept_line[i]), static_cast<unsigned>(f.lookup_size), f.key,
           f.words.label);

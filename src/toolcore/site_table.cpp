@@ -34,7 +34,10 @@ struct Watch : merge::MergeObserver {
 // shown than the value itself.
 std::string Reason(const Assignment& a, const Taken& t, bool masked) {
   if (t.result == textconfig::kNoValue && a.value.size() > a.field->lookup_size) {
-    return "is longer than " + std::to_string(a.field->lookup_size) + " characters, the most " +
+    // A text's limit counts bytes, as the field table's words say; a
+    // character beyond ASCII takes more than one.
+    const char* unit = a.field->kind == image::FieldKind::kText ? " bytes" : " characters";
+    return "is longer than " + std::to_string(a.field->lookup_size) + unit + ", the most " +
            a.field->key + " takes";
   }
   if (t.result == textconfig::kNoValue) return "is not read by pergolt at all";

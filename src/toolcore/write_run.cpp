@@ -70,7 +70,7 @@ class RunReport : public merge::MergeObserver {
           r.line_number == 0
               ? run_.config_label + " sets no " + r.field->key + "; the image keeps its text"
               : At(r.line_number) + r.field->key + " is longer than " +
-                    std::to_string(r.field->lookup_size) + " characters; the image keeps its text");
+                    std::to_string(r.field->lookup_size) + " bytes; the image keeps its text");
     }
     if (r.stops_merge) {
       stop_ = At(r.line_number) + r.field->key + " = " + Quoted(r.value) + texts::kHoldsNoCallsign +
