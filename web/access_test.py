@@ -92,6 +92,66 @@ class AccessTest(PageCase):
         self.assertTrue(hint.find_elements("css selector", "svg[role='img'][aria-label]"))
         self.assertEqual(hint.find_elements("css selector", "svg text"), [])
 
+    def box_pixels(self, text):
+        """What the configuration box shows with `text` in it, and how it
+        draws the text's third character, once the fonts it asked for have
+        come: a picture of the cell, clear of the box's edges."""
+        self.paste_config(text)
+        self.driver.execute_script("document.activeElement.blur()")
+        self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => requestAnimationFrame(() => document.fonts.ready.then(done)));""")
+        shown, cell = self.driver.execute_script("""
+            const box = document.getElementById('config-text');
+            box.scrollIntoView({block: 'center'});
+            box.scrollLeft = 0;
+            const s = getComputedStyle(box), r = box.getBoundingClientRect();
+            const canvas = document.createElement('canvas').getContext('2d');
+            canvas.font = s.font;
+            const width = canvas.measureText('x').width;
+            const left = r.left + parseFloat(s.paddingLeft) + 2 * width;
+            const top = r.top + parseFloat(s.paddingTop);
+            return [Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').get.call(box),
+                    {x: left + scrollX - 1, y: top + scrollY, width: width + 2,
+                     height: parseFloat(s.lineHeight), scale: 1}];""")
+        picture = self.driver.execute_cdp_cmd("Page.captureScreenshot", {"clip": cell})["data"]
+        return shown, picture
+
+    def test_the_box_draws_a_carriage_return_that_no_installed_font_has(self):
+        # No font has U+E000: the box shows it as the missing glyph's box,
+        # which is what a picture no font draws would look like.
+        drawn = {name: self.box_pixels(text) for name, text in
+                 (("carriage return", "ab\rcd\n"), ("missing", "ab\ue000cd\n"), ("space", "ab cd\n"))}
+        self.assertEqual([shown for shown, _ in drawn.values()], ["ab\u240dcd\n", "ab\ue000cd\n", "ab cd\n"])
+        drawn = {name: pixels for name, (_, pixels) in drawn.items()}
+        self.assertTrue(drawn["carriage return"] != drawn["missing"], "a box where the picture should be")
+        self.assertTrue(drawn["carriage return"] != drawn["space"], "nothing where the picture should be")
+        # The page's own face draws it, and it takes one monospace cell.
+        faces, widths = self.driver.execute_script("""
+            const box = document.getElementById('config-text');
+            const faces = [...document.fonts].filter((f) => f.status === 'loaded' &&
+              /U\+2400-2408|U\+240D/i.test(f.unicodeRange)).map((f) => f.family.replace(/"/g, ''));
+            const canvas = document.createElement('canvas').getContext('2d');
+            canvas.font = getComputedStyle(box).font;
+            return [faces, ['\u240d', 'x'].map((c) => canvas.measureText(c).width)];""")
+        self.assertEqual(faces, ["PERGOLT pictures"])
+        self.assertAlmostEqual(widths[0], widths[1], delta=0.01)
+
+    def test_the_pages_font_has_every_picture_the_box_shows(self):
+        controls = "".join(chr(b) for b in [*range(0x20), 0x7F] if chr(b) not in "\t\n")
+        self.paste_config(controls)
+        shown, ranges = self.driver.execute_script("""
+            const box = document.getElementById('config-text');
+            return [Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').get.call(box),
+                    [...document.fonts].map((f) => f.unicodeRange)];""")
+        self.assertEqual(len(shown), len(controls))
+        self.assertEqual(len(ranges), 1)
+        covered = set()
+        for run in ranges[0].split(","):
+            first, _, last = run.strip()[2:].partition("-")
+            covered.update(range(int(first, 16), int(last or first, 16) + 1))
+        self.assertEqual([f"U+{ord(c):04X}" for c in shown if ord(c) not in covered], [])
+
 
 if __name__ == "__main__":
     page_test.main()
