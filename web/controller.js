@@ -42,11 +42,16 @@ class Controller {
     } else if (!preview.can_save) {
       this.view.setSaving(false, `Saving is off: ${preview.why_not}`);
     } else if (this.errors) {
-      this.view.setSaving(true, `${this.errors === 1 ? "1 field stores" : `${this.errors} fields store`} ` +
-        "something else than it shows: see the list above the fields.", "warning");
+      this.view.setSaving(true, `${this.storesOtherwise()}: see the list above the fields.`, "warning");
     } else {
       this.view.setSaving(true, "");
     }
+  }
+
+  // How many fields will not get what they show, in words.
+  storesOtherwise() {
+    return this.errors === 1 ? "1 field stores something other than it shows"
+      : `${this.errors} fields store something other than they show`;
   }
 
   // An edit's new configuration: into the history (one entry for a run of
@@ -215,8 +220,7 @@ class Controller {
   saveImage() {
     this.settle();
     if (this.errors && !this.view.confirm(
-      `${this.errors === 1 ? "1 field stores" : `${this.errors} fields store`} something else than ` +
-      "it shows (see the list above the fields). Save the image all the same?")) {
+      `${this.storesOtherwise()} (see the list above the fields). Save the image all the same?`)) {
       return;
     }
     const done = this.applied();

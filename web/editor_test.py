@@ -178,6 +178,13 @@ class EditorTest(PageCase):
         config = self.config().encode()
         saved = self.save("save-image", "example-configured.img")
         self.assertEqual(saved, self.pergolt(example(), config)[1])
+        # Blanks around a path's entries are passed over, as around one callsign.
+        self.type_into("Beacon1Path", " K2B-3 , K3C")
+        self.assertEqual(self.by_id("field-Beacon1Path").get_attribute("aria-invalid"), "false")
+        self.assertFalse(self.by_id("error-summary").is_displayed())
+        config = self.config().encode()
+        self.assertEqual(self.save("save-image", "example-configured.img"),
+                         self.pergolt(example(), config)[1])
         # A text's blanks are its own: the one the reader drops is missed.
         self.type_into("InfoText", " hi")
         self.assertEqual(self.by_id("field-InfoText").get_attribute("aria-invalid"), "true")

@@ -87,8 +87,19 @@ class FormTest(PageCase):
             config = self.by_id("config-text").get_attribute("value").encode("latin-1")
             self.assertEqual(self.save("save-image", "example-configured.img"),
                              self.pergolt(example(), config)[1])
+        # The status and the question count the fields in plain words.
+        self.type_into("TxDelay", "300")
+        self.assertEqual(self.by_id("save-status").text,
+                         "2 fields store something other than they show: see the list above the fields.")
+        self.by_id("save-image").click()
+        alert = self.driver.switch_to.alert
+        self.assertEqual(alert.text, "2 fields store something other than they show (see the list above "
+                         "the fields). Save the image all the same?")
+        alert.dismiss()
         self.type_into("TxDelay", "30")
         self.assertFalse(self.invalid("TxDelay"))
+        self.assertEqual(self.by_id("save-status").text,
+                         "1 field stores something other than it shows: see the list above the fields.")
 
     def test_every_byte_of_a_configuration_stays_and_check_says_what_the_command_says(self):
         every = bytes(b for b in range(256) if b not in (0x0A, 0x1A))

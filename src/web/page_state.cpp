@@ -254,6 +254,19 @@ bool StoredAsTyped(const image::Field& f, const std::string& typed,
   while (first < last && ascii::IsBlank(typed[first])) ++first;
   while (last > first && ascii::IsBlank(typed[last - 1])) --last;
   std::string_view value(typed.data() + first, last - first);
+  std::string entries;
+  if (f.kind == image::FieldKind::kPath) {
+    // Blanks around each entry and empty places between commas are passed
+    // over as blanks around a single callsign are.
+    const char* cursor = typed.c_str();
+    callsign::PathField field;
+    while (callsign::NextPathField(cursor, field)) {
+      const char* end = field.end;
+      while (end > field.text && ascii::IsBlank(end[-1])) --end;
+      entries += (entries.empty() ? "" : ",") + std::string(field.text, end);
+    }
+    value = entries;
+  }
   if (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16) {
     // A number's leading zeros are no part of it.
     if (value.empty() ||

@@ -38,9 +38,9 @@ struct Typed {
 };
 
 // Whether pergolt stores `typed` in `f` as it was typed, now that `after`
-// holds what it stores: blanks around a number, a callsign or a list, and
-// the case of a callsign, change nothing of what is stored; a text's every
-// byte counts.
+// holds what it stores: blanks around a number, a callsign or each entry
+// of a list, a list's empty places, and the case of a callsign change
+// nothing of what is stored; a text's every byte counts.
 bool StoredAsTyped(const image::Field& f, const std::string& typed,
                    const image::ConfigBlock& after);
 
