@@ -57,6 +57,50 @@ class AccessTest(PageCase):
         self.click("view-table")
         self.assertEqual(self.violations(), [], "the compact view")
 
+    def test_axe_finds_no_violation_at_400_pixels_with_saving_off(self):
+        self.assertTrue(AXE and os.path.exists(AXE), "set PERGOLT_AXE to axe-core's axe.min.js")
+        self.driver.set_window_size(400, 900)
+        try:
+            self.open_image("example.img", example())
+            self.paste_config("Beacon2Path = ,,\n")
+            self.assertIn("Saving is off", self.by_id("save-status").text)
+            for name in SCHEMES:
+                self.scheme(name)
+                self.assertEqual(self.violations(), [], f"400 px, a field in error, {name}")
+        finally:
+            self.driver.set_window_size(1400, 1000)
+
+    def look(self, selector):
+        return self.driver.execute_script(
+            "const s = getComputedStyle(document.querySelector(arguments[0]));"
+            "return [s.borderTopColor, s.borderTopStyle, s.borderTopWidth, s.color];", selector)
+
+    def test_a_warning_and_an_error_each_have_their_own_look(self):
+        self.open_image("example.img", example())
+        self.type_into("TxDelay", "300")
+        self.assertIn("warning: ", self.by_id("field-TxDelay-feedback").text)
+        for name in SCHEMES:
+            self.scheme(name)
+            warn = self.look("#field-TxDelay-feedback p.stored")[3]
+            warned, summary = self.look("#field-TxDelay"), self.look("#error-summary")
+            # Only warnings: the field and the box in the warning's colour.
+            self.assertEqual((warned[0], summary[0], self.look("#error-title")[3]), (warn, warn, warn), name)
+        # The callsign comes before the path that stops pergolt: still a warning.
+        self.paste_config("DigipeaterCallsign = AB1CD-16\nBeacon2Path = ,,\n")
+        self.assertIn("warning: ", self.by_id("field-DigipeaterCallsign-feedback").text)
+        self.assertIn("error: ", self.by_id("field-Beacon2Path-feedback").text)
+        for name in SCHEMES:
+            self.scheme(name)
+            warn = self.look("#field-DigipeaterCallsign-feedback p.stored")[3]
+            error = self.look("#field-Beacon2Path-feedback p.stored")[3]
+            self.assertNotEqual(warn, error, name)
+            warned, failed = self.look("#field-DigipeaterCallsign"), self.look("#field-Beacon2Path")
+            self.assertEqual((warned[0], failed[0]), (warn, error), name)
+            # Told apart by more than colour.
+            self.assertNotEqual(warned[1:3], failed[1:3], name)
+            # One error makes the box an error's.
+            self.assertEqual(self.look("#error-summary")[0], error, name)
+
     def small_controls(self):
         return self.driver.execute_script("""
             return [...document.querySelectorAll('button, input, select, textarea, summary')]

@@ -543,6 +543,12 @@ class View {
       if (parts.entries) this.renderEntries(parts, said.entries || [], true);
       const problem = this.renderFeedback(parts, said, typed, state.check.findings);
       parts.input.setAttribute("aria-invalid", String(problem !== null));
+      // A warning and an error each have their own look.
+      const boxes = parts.entries ? parts.entries.boxes.map((b) => b.input) : [];
+      for (const input of [parts.input, ...boxes]) {
+        if (problem !== null) input.dataset.severity = parts.severity;
+        else delete input.dataset.severity;
+      }
       setText(parts.tableStored, problem !== null ? problem : said.stored_shown);
       parts.tableStored.className = problem !== null ? `stored ${problem.split(":")[0]}` : "stored";
       parts.changed = said.changed || said.reverts;
@@ -595,6 +601,7 @@ class View {
         "as \\xNN, look as the receiving terminal's character set has them (what you type is " +
         "written as UTF-8)"));
     }
+    parts.severity = severity;
     const same = out.length === parts.feedback.children.length &&
       out.every((p, i) => p.outerHTML === parts.feedback.children[i].outerHTML);
     if (!same) parts.feedback.replaceChildren(...out);
@@ -610,6 +617,10 @@ class View {
       return item;
     }));
     $("error-summary").hidden = errors.length === 0;
+    // The box is as grave as its gravest finding.
+    const order = this.table.severities;
+    const worst = errors.reduce((w, [parts]) => Math.max(w, order.indexOf(parts.severity)), 0);
+    $("error-summary").dataset.severity = order[worst];
     setText($("error-title"), errors.length === 1 ? "1 field will not get what it shows"
       : `${errors.length} fields will not get what they show`);
   }
