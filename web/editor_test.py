@@ -257,6 +257,41 @@ class EditorTest(PageCase):
         config = self.config().encode()
         self.assertEqual(self.browser.downloaded("example-configured.img"), self.pergolt(example(), config)[1])
 
+    def tabs_to_save(self, key):
+        """The keys from field `key` to "Save the image": Tab until the focus
+        is on it or on the way to it, which Enter takes."""
+        self.driver.execute_script("arguments[0].focus()", self.by_id("field-" + key))
+        presses = 0
+        while self.active() not in ("save-image", "to-save") and presses < 80:
+            self.keys(Keys.TAB)
+            presses += 1
+        if self.active() == "to-save":
+            self.keys(Keys.ENTER)
+            presses += 1
+        return presses, self.active()
+
+    def test_save_is_a_few_keys_from_the_forms_end(self):
+        self.open_image("example.img", example())
+        # The last field changed, so that its own Revert is on the way too.
+        last = self.driver.execute_script(
+            "return [...document.querySelectorAll('#field-groups .field')].pop().dataset.key")
+        self.type_into(last, "QRV 144.800")
+        for view in ("cards", "compact", "cards again"):
+            presses, where = self.tabs_to_save(last)
+            self.assertEqual(where, "save-image", view)
+            self.assertLessEqual(presses, 3, view)
+            if view != "cards again":
+                self.click("view-table")
+        # And the save is the user's: Enter saves what pergolt makes.
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.browser.downloaded("example-configured.img"),
+                         self.pergolt(example(), self.config().encode())[1])
+        # With nothing to save yet, the way ends on the bar, whose status
+        # says why.
+        self.browser.open_page(page_test.PAGE)
+        self.click("to-save")
+        self.assertEqual(self.active(), "bar")
+
     def test_at_wide_widths_the_pane_stays_in_view(self):
         self.open_image("example.img", example())
         self.driver.set_window_size(1400, 900)

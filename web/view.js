@@ -369,6 +369,8 @@ class View {
     window.addEventListener("dragover", (e) => e.preventDefault());
     window.addEventListener("drop", (e) => e.preventDefault());
     $("save-image").addEventListener("click", () => a.saveImage());
+    // The form's end is one key from the saves, rather than every field back.
+    $("to-save").addEventListener("click", () => this.goToSave());
     $("save-config").addEventListener("click", () => a.saveConfig());
     $("export-config").addEventListener("click", () => a.exportAll());
     $("undo").addEventListener("click", () => a.undo());
@@ -497,6 +499,13 @@ class View {
       parts.feedback.replaceChildren();
       setText(parts.current, "");
     }
+  }
+
+  // The focus on "Save the image", or on the bar, whose status says why
+  // nothing can be saved yet.
+  goToSave() {
+    const save = $("save-image");
+    (save.disabled ? $("bar") : save).focus();
   }
 
   focusField(key) {
