@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
 from page_test import PageCase, example  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 AXE = os.environ.get("PERGOLT_AXE", "")
 SCHEMES = ("light", "dark")
@@ -41,8 +42,13 @@ class AccessTest(PageCase):
 
     def in_error(self):
         self.open_image("example.img", example())
-        self.paste_config("TxDelay = 300\nDigipeaterCallsign = AB1CD-16\nFoo = 1\nInfoText = " + "x" * 90 + "\n")
+        self.paste_config("TxDelay = 300\nDigipeaterCallsign = AB1CD-16\nFoo = 1\nInfoText = " + "x" * 90 + "\n"
+                          "Beacon2Path = " + ",".join(f"B{n}" for n in range(1, 11)) + "\n")
         self.type_into("Retry", "70000")
+        # A path past its most: its boxes marked, and Enter's word why it adds none.
+        self.click("field-Beacon2Path-entry-1")
+        self.by_id("field-Beacon2Path-entry-1").send_keys(Keys.ENTER)
+        self.assertTrue(self.by_id("field-Beacon2Path-entries-limit").is_displayed())
         self.assertTrue(self.by_id("error-summary").is_displayed())
 
     def test_axe_finds_no_violation_empty_and_in_error_in_both_schemes(self):

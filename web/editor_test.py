@@ -87,6 +87,75 @@ class EditorTest(PageCase):
         self.assertIn(b"NorthPath = AB1CD-1,WIDE2-2,X1Y,K1A,K2B-3", config)
         self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
 
+    def marks(self, key):
+        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, f"#field-{key}-entries .stored")]
+
+    def test_a_path_at_its_limit_says_so_and_shows_every_callsign(self):
+        self.open_image("example.img", example())
+        self.add_button("Beacon3Path").click()
+        self.keys("K1A")
+        for n in range(2, 9):
+            self.keys(Keys.ENTER, f"K{n}A")
+        eight = [f"K{n}A" for n in range(1, 9)]
+        self.assertEqual(self.boxes("Beacon3Path"), eight)
+        limit = self.by_id("field-Beacon3Path-entries-limit")
+        self.assertFalse(limit.is_displayed())
+        # Enter adds none where the image keeps no more, says why and keeps the caret.
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.boxes("Beacon3Path"), eight)
+        self.assertEqual(self.active(), "field-Beacon3Path-entry-8")
+        self.assertTrue(limit.is_displayed())
+        self.assertIn("8 callsigns", limit.text)
+        self.assertIn("field-Beacon3Path-entries-limit",
+                      self.by_id("field-Beacon3Path-entry-8").get_attribute("aria-describedby"))
+        # A comma starts a ninth all the same, which is marked as pergolt ignores it.
+        self.keys(",K9A")
+        self.assertEqual(self.boxes("Beacon3Path"), eight + ["K9A"])
+        self.assertEqual(self.active(), "field-Beacon3Path-entry-9")
+        self.assertEqual(self.value("field-Beacon3Path"), ",".join(eight + ["K9A"]))
+        marks = self.marks("Beacon3Path")
+        self.assertEqual(marks[:8], [""] * 8)
+        self.assertIn("ignored", marks[8])
+        self.assertEqual(self.by_id("field-Beacon3Path-entry-9").get_attribute("aria-invalid"), "true")
+        config = self.config().encode()
+        self.assertIn(b"Beacon3Path = " + ",".join(eight + ["K9A"]).encode(), config)
+        self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
+        # Pasted into a box, the ninth and after get boxes of their own.
+        self.add_button("Beacon1Path").click()
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": ",".join(f"A{n}" for n in range(1, 9))})
+        self.assertEqual(self.boxes("Beacon1Path"), ["WIDE1-1"] + [f"A{n}" for n in range(1, 9)])
+        self.assertEqual(self.active(), "field-Beacon1Path-entry-9")
+        self.assertIn("ignored", self.marks("Beacon1Path")[8])
+        # And so do those that a line of the pane holds.
+        self.paste_config("Beacon2Path = B1,B2,B3,B4,B5,B6,B7,B8,,B9, b10\n")
+        self.assertEqual(self.boxes("Beacon2Path"), [f"B{n}" for n in range(1, 10)] + [" b10"])
+        self.assertEqual([bool(m) for m in self.marks("Beacon2Path")], [False] * 8 + [True] * 2)
+        config = self.config().encode()
+        self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
+
+    def test_a_blank_typed_into_a_path_box_lands_with_every_key_after_it(self):
+        self.open_image("example.img", example())
+        self.click("field-Beacon1Path-entry-1")
+        self.by_id("field-Beacon1Path-entry-1").send_keys(Keys.CONTROL, "a")
+        self.keys(" K1A")
+        self.assertEqual(self.boxes("Beacon1Path"), [" K1A"])
+        self.assertEqual(self.active(), "field-Beacon1Path-entry-1")
+        self.add_button("Beacon3Path").click()
+        self.keys(" ", "K2B", Keys.ENTER, " ", " K3C")
+        self.assertEqual(self.boxes("Beacon3Path"), [" K2B", "  K3C"])
+        self.assertEqual(self.active(), "field-Beacon3Path-entry-2")
+        self.assertEqual(self.marks("Beacon3Path"), ["", ""])
+        config = self.config().encode()
+        self.assertIn(b"Beacon1Path =  K1A\n", config)
+        self.assertIn(b"Beacon3Path =  K2B,  K3C\n", config)
+        saved = self.save("save-image", "example-configured.img")
+        self.assertEqual(saved, self.pergolt(example(), config)[1])
+        # Once the boxes are left, they show what the line holds.
+        self.type_into("TxDelay", "31")
+        self.assertEqual(self.boxes("Beacon3Path"), [" K2B", "  K3C"])
+        self.paste_config(self.config().replace("K3C", "K4D"))
+        self.assertEqual(self.boxes("Beacon3Path"), ["K2B", "  K4D"])
+
     def test_links_work_at_the_first_click_whatever_had_the_focus(self):
         self.open_image("example.img", example())
         field = self.by_id("field-TxDelay")

@@ -173,14 +173,20 @@ class View {
     const { field } = parts;
     const holder = element("div", { class: "entries" });
     const list = element("ol", { id: `field-${field.key}-entries`, "aria-label": `${field.label}: callsigns` });
-    const add = element("button", { type: "button", class: "secondary", tabindex: "-1", disabled: "" },
-      `Add a callsign to ${field.label}`);
+    const add = element("button", {
+      type: "button", class: "secondary", tabindex: "-1", disabled: "",
+      "aria-describedby": `field-${field.key}-entries-limit`,
+    }, `Add a callsign to ${field.label}`);
     add.addEventListener("click", () => this.insertEntry(parts, parts.entries.texts.length));
+    // Said where Enter or Add adds none, and while the boxes are that many.
+    const limit = element("p", { class: "warning", id: `field-${field.key}-entries-limit`, hidden: "" },
+      `${field.label} takes ${field.entries} callsigns: pergolt ignores any after the first ` +
+      `${field.entries}, so none was added.`);
     const keys = element("p", { class: "hint", id: `field-${field.key}-entries-keys` },
       "Down arrow from the path goes to its callsigns; Alt with an arrow moves one, Enter adds one, " +
       "Backspace in an empty one removes it, a comma starts the next.");
-    holder.append(list, add, keys);
-    parts.entries = { list, add, boxes: [], texts: [] };
+    holder.append(list, limit, add, keys);
+    parts.entries = { list, add, limit, boxes: [], texts: [] };
     parts.input.addEventListener("keydown", (e) => {
       if (e.key !== "ArrowDown" || e.altKey) return;
       e.preventDefault();
@@ -198,7 +204,9 @@ class View {
     const value = texts.filter((t) => t !== "").join(this.table.separator);
     if (value !== parts.input.value) {
       parts.input.value = value;
+      this.entriesEditing = parts;
       this.actions.fieldEdited(parts.field.key, value);
+      this.entriesEditing = null;
     }
     this.updateEntryButtons(parts);
     if (focus === undefined) return;
@@ -209,8 +217,13 @@ class View {
     box.input.setSelectionRange(at, at);
   }
 
+  // None past the most that the image keeps: the caret stays where it was,
+  // and the field says why.
   insertEntry(parts, at) {
-    if (parts.entries.texts.length >= parts.field.entries) return;
+    if (parts.entries.texts.length >= parts.field.entries) {
+      parts.entries.limit.hidden = false;
+      return;
+    }
     parts.entries.texts.splice(at, 0, "");
     this.entriesChanged(parts, at);
   }
@@ -245,7 +258,7 @@ class View {
       const input = element("input", {
         type: "text", autocomplete: "off", spellcheck: "false", tabindex: "-1",
         id: `field-${parts.field.key}-entry-${n + 1}`, "aria-label": `${label}, callsign ${n + 1}`,
-        "aria-describedby": `field-${parts.field.key}-entries-keys`,
+        "aria-describedby": `field-${parts.field.key}-entries-keys field-${parts.field.key}-entries-limit`,
       });
       input.addEventListener("input", () => this.entryTyped(parts, n));
       input.addEventListener("keydown", (e) => this.entryKey(e, parts, n));
@@ -267,6 +280,7 @@ class View {
     texts.forEach((text, n) => {
       if (this.typingEntry !== boxes[n].input && boxes[n].input.value !== text) boxes[n].input.value = text;
     });
+    if (texts.length < parts.field.entries) parts.entries.limit.hidden = true;
   }
 
   updateEntryButtons(parts) {
@@ -278,25 +292,35 @@ class View {
       box.down.disabled = !enabled || n === boxes.length - 1;
       box.remove.disabled = !enabled;
     });
-    add.disabled = !enabled || boxes.length >= parts.field.entries;
+    add.disabled = !enabled;
   }
 
-  // The core's entries of the value: the boxes stay while their texts are
-  // the value (an empty box among them), else they are made anew from it.
-  // Each box that is part of the value says what pergolt stores for it.
-  renderEntries(parts, entries, enabled) {
+  // The core's entries of `value`, the key's value as the core read it. The
+  // boxes stay while their texts are the value (an empty box among them), or
+  // while the value is the one that their own edit gave, which the reading
+  // may have changed (a leading blank dropped): else they are made anew from
+  // it. Each box that the value holds says what pergolt stores for it, or
+  // that pergolt ignores it.
+  renderEntries(parts, entries, enabled, value) {
     const e = parts.entries;
+    if (this.entriesEditing === parts) e.gave = value;
     const filled = e.texts.filter((t) => t !== "");
-    const same = filled.length === entries.length &&
-      filled.every((t, n) => Bytes.fromTyped(t) === entries[n].raw);
-    if (!same) e.texts = entries.map((entry) => Bytes.shown(entry.raw));
+    const same = (value !== null && value === e.gave) || (filled.length === entries.length &&
+      filled.every((t, n) => Bytes.fromTyped(t) === entries[n].raw));
+    if (!same) {
+      e.texts = entries.map((entry) => Bytes.shown(entry.raw));
+      e.gave = undefined;
+    }
     this.drawEntries(parts);
     let next = 0;
     e.texts.forEach((text, n) => {
       const box = e.boxes[n];
-      const entry = text === "" ? null : entries[next++];
-      setText(box.stored, entry && !entry.exact ? `pergolt stores ${entry.stored}` : "");
-      box.input.setAttribute("aria-invalid", String(entry !== null && !entry.exact));
+      const entry = next < entries.length && text !== "" && text.includes(Bytes.shown(entries[next].raw))
+        ? entries[next++] : null;
+      const mark = !entry ? "" : entry.ignored ? `ignored: pergolt keeps the first ${parts.field.entries}`
+        : entry.exact ? "" : `pergolt stores ${entry.stored}`;
+      setText(box.stored, mark);
+      box.input.setAttribute("aria-invalid", String(mark !== ""));
     });
     parts.input.disabled = !enabled;
     this.updateEntryButtons(parts);
@@ -528,7 +552,7 @@ class View {
       parts.input.disabled = !enabled;
       if (!enabled) {
         parts.revert.disabled = true;
-        if (parts.entries) this.renderEntries(parts, [], false);
+        if (parts.entries) this.renderEntries(parts, [], false, null);
         continue;
       }
       const said = state.keys[key];
@@ -549,7 +573,7 @@ class View {
         setText(parts.count, `${typed.length} of ${parts.field.bytes} bytes`);
         parts.count.classList.toggle("error", typed.length > parts.field.bytes);
       }
-      if (parts.entries) this.renderEntries(parts, said.entries || [], true);
+      if (parts.entries) this.renderEntries(parts, said.entries || [], true, said.value);
       const problem = this.renderFeedback(parts, said, typed, state.check.findings);
       parts.input.setAttribute("aria-invalid", String(problem !== null));
       // A warning and an error each have their own look.

@@ -221,7 +221,9 @@ bool Printable(const std::string& bytes) {
 }
 
 // A path's entries as the codec divides the value, each with what pergolt
-// stores for it; "raw" is the entry as written, its blanks kept.
+// stores for it; "raw" is the entry as written, its blanks kept. Those after
+// the last that the image holds are listed too, as ignored: the page shows
+// every callsign that the line holds.
 std::string EntriesJson(const std::string& value, const image::Field& f,
                         const image::ConfigBlock& after) {
   callsign::PathList list;
@@ -229,17 +231,20 @@ std::string EntriesJson(const std::string& value, const image::Field& f,
   std::string json = "[";
   const char* cursor = value.c_str();
   callsign::PathField field;
-  for (std::size_t i = 0; i < callsign::kPathEntries && callsign::NextPathField(cursor, field);
-       ++i) {
+  for (std::size_t i = 0; callsign::NextPathField(cursor, field); ++i) {
     std::string text(field.text, field.end);
-    char stored[callsign::kCallsignTextSize];
-    list.entries[i].Format(stored, true);
-    bool exact = text.size() == std::strlen(stored) &&
-                 std::equal(text.begin(), text.end(), stored,
-                            [](char a, char b) { return ascii::EqualIgnoringCase(a, b); });
-    json += std::string(i == 0 ? "" : ", ") + "{\"text\": " + JsonString(text) +
-            ", \"stored\": " + JsonString(stored) + ", \"exact\": " + (exact ? "true" : "false") +
-            ", \"raw\": " + JsonString(std::string(field.begin, field.end)) + "}";
+    json += std::string(i == 0 ? "" : ", ") + "{\"text\": " + JsonString(text);
+    if (i < callsign::kPathEntries) {
+      char stored[callsign::kCallsignTextSize];
+      list.entries[i].Format(stored, true);
+      bool exact = text.size() == std::strlen(stored) &&
+                   std::equal(text.begin(), text.end(), stored,
+                              [](char a, char b) { return ascii::EqualIgnoringCase(a, b); });
+      json += ", \"stored\": " + JsonString(stored) + ", \"exact\": " + (exact ? "true" : "false");
+    } else {
+      json += ", \"ignored\": true";
+    }
+    json += ", \"raw\": " + JsonString(std::string(field.begin, field.end)) + "}";
   }
   return json + "]";
 }

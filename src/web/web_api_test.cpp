@@ -212,6 +212,13 @@ TEST_F(WebApiTest, EachKeySaysItsLineAndWhetherPergoltStoresWhatTheLineSays) {
                 "\"exact\": true, \"raw\": \"X\"}]"),
       std::string::npos)
       << path;
+  // Those after the eighth are listed as ignored, that the page shows them.
+  std::string nine = KeyState(State("NorthPath = A1,A2,A3,A4,A5,A6,A7,A8,, a9,A10\n"), "NorthPath");
+  EXPECT_NE(nine.find("{\"text\": \"A8\", \"stored\": \"A8\", \"exact\": true, \"raw\": \"A8\"}, "
+                      "{\"text\": \"a9\", \"ignored\": true, \"raw\": \" a9\"}, "
+                      "{\"text\": \"A10\", \"ignored\": true, \"raw\": \"A10\"}]"),
+            std::string::npos)
+      << nine;
 }
 
 TEST_F(WebApiTest, RevertGivesBackTheKeysLinesAsOpenedAndSaysWhereTheyDiffer) {
