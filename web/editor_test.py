@@ -175,6 +175,74 @@ class EditorTest(PageCase):
         ActionChains(self.driver).move_to_element(line).click().perform()
         self.assertEqual(self.active(), "config-text")
 
+    def link_click(self, element):
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", element)
+        ActionChains(self.driver).move_to_element(element).click().perform()
+
+    def shown_and_focused(self, key):
+        self.assertEqual(self.active(), f"field-{key}")
+        self.assertTrue(self.by_id(f"field-{key}").is_displayed(), key)
+
+    def search(self, text):
+        box = self.by_id("field-search")
+        box.send_keys(Keys.CONTROL, "a")
+        box.send_keys(Keys.BACKSPACE)
+        if text:
+            box.send_keys(text)
+
+    def test_links_show_a_field_that_the_search_or_the_filter_hides(self):
+        odd = bytearray(example())
+        shown = page_test.run("pergolt-tool", "show", os.path.join(page_test.EXAMPLES, "example.img"),
+                              "--json", cwd=self.dir)
+        info = page_test.BLOCK + next(
+            f["offset"] for f in json.loads(shown.stdout)["fields"] if f["key"] == "InfoText")
+        odd[info:info + 81] = b"A" * 81
+        for compact in (False, True):
+            self.browser.open_page(page_test.PAGE)
+            self.open_image("odd.img", bytes(odd))
+            if compact:
+                self.click("view-table")
+            self.type_into("TxDelay", "300")
+            self.search("ssid")
+            self.assertFalse(self.by_id("field-TxDelay").is_displayed())
+            self.link_click(self.driver.find_element(By.XPATH, "//ul[@id='error-list']//button[text()='TX delay']"))
+            self.shown_and_focused("TxDelay")
+            self.keys(Keys.END, "1")
+            self.assertEqual(self.value("field-TxDelay"), "3001")
+            # Searching again hides it again; check's message is a link to it too.
+            self.search("ssid")
+            self.assertFalse(self.by_id("field-TxDelay").is_displayed())
+            self.link_click(self.driver.find_element(
+                By.XPATH, "//ul[@id='diagnostics']//button[contains(text(), '3001')]"))
+            self.shown_and_focused("TxDelay")
+            line = self.driver.find_element(By.XPATH, "//ul[@id='diagnostics']//button[text()='line 1']")
+            self.link_click(line)
+            self.assertEqual(self.active(), "config-text")
+            # Only the changed fields: the image's oddity is a link to a field left alone,
+            # and Revert leaves its field in view, though no longer changed.
+            self.search("")
+            self.click("filter-changed")
+            self.assertFalse(self.by_id("field-InfoText").is_displayed())
+            self.link_click(self.driver.find_element(By.CSS_SELECTOR, "#image-oddities button.link"))
+            self.shown_and_focused("InfoText")
+            self.click("field-TxDelay-revert")
+            self.shown_and_focused("TxDelay")
+            self.assertEqual(self.value("field-TxDelay"), "30")
+            self.keys(Keys.END, "5")
+            self.shown_and_focused("TxDelay")
+            self.assertEqual(self.value("field-TxDelay"), "305")
+
+    def test_the_search_reads_each_fields_limits_too(self):
+        table = self.field_table()
+        self.open_image("example.img", example())
+        self.search("hyphen")
+        hyphen = [f["key"] for f in table["fields"] if "hyphen" in f["limits"].lower()]
+        self.assertGreater(len(hyphen), 1)
+        self.assertEqual(self.visible_keys("#field-groups .field"), hyphen)
+        self.click("view-table")
+        self.assertEqual(self.visible_keys("#field-table tr[data-key]"), hyphen)
+        self.assertEqual(self.by_id("search-status").text, f"{len(hyphen)} of 51 fields")
+
     def test_revert_gives_the_keys_lines_back_as_they_were_opened(self):
         self.open_image("example.img", example())
         # A text too long leaves the image's: its line is there all the same.
@@ -371,11 +439,14 @@ class EditorTest(PageCase):
         self.assertGreaterEqual(top, 0)
         self.assertLessEqual(bottom, height)
 
-    def test_the_script_names_no_key_group_kind_or_limit(self):
-        table = json.loads(self.driver.execute_async_script("""
+    def field_table(self):
+        return json.loads(self.driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
             PergoltCore().then((m) => { m.ccall('pergolt_web_fields', 'number', [], []);
               done(new TextDecoder().decode(m.FS.readFile('/web/stdout'))); });"""))
+
+    def test_the_script_names_no_key_group_kind_or_limit(self):
+        table = self.field_table()
         words = {f["key"] for f in table["fields"]}
         strings = set(table["groups"])
         # A kind's name is HTML's word for a box too: only a test of it counts.

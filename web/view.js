@@ -400,8 +400,13 @@ class View {
     $("undo").addEventListener("click", () => a.undo());
     $("redo").addEventListener("click", () => a.redo());
     $("revert-all").addEventListener("click", () => a.revertAll());
-    $("field-search").addEventListener("input", () => this.applyFilter());
-    $("filter-changed").addEventListener("change", () => this.applyFilter());
+    // A field that a link showed is hidden again once the user searches anew.
+    const refilter = () => {
+      this.linked = null;
+      this.applyFilter();
+    };
+    $("field-search").addEventListener("input", refilter);
+    $("filter-changed").addEventListener("change", refilter);
     $("view-table").addEventListener("click", () => this.setTableView(!this.tableView));
     // Undo and redo are the configuration's, but in the search box, whose
     // own they stay.
@@ -428,18 +433,23 @@ class View {
     });
   }
 
-  // Shows the fields whose key, label or sentence holds every word searched
-  // for, and only the changed ones when asked, in both views.
+  // Shows the fields whose key, label, sentence or limits hold every word
+  // searched for, and only the changed ones when asked, in both views; and
+  // the field that a link went to, and the one being typed in, whatever
+  // they hold.
   applyFilter() {
     const words = $("field-search").value.toLowerCase().split(/\s+/).filter(Boolean);
     const changedOnly = $("filter-changed").checked;
+    const focused = document.activeElement;
     let shown = 0;
     for (const [group, details] of this.groups) {
       let any = false;
       for (const parts of this.rows.values()) {
         if (parts.field.group !== group) continue;
-        const haystack = `${parts.field.key} ${parts.field.label} ${parts.field.about}`.toLowerCase();
-        const match = words.every((w) => haystack.includes(w)) && (!changedOnly || parts.changed);
+        const { key, label, about, limits } = parts.field;
+        const haystack = `${key} ${label} ${about} ${limits}`.toLowerCase();
+        const match = (words.every((w) => haystack.includes(w)) && (!changedOnly || parts.changed)) ||
+          key === this.linked || parts.row.contains(focused) || parts.tableRow.contains(focused);
         parts.row.hidden = !match;
         if (parts.tableRow) parts.tableRow.hidden = !match;
         if (match) { any = true; ++shown; }
@@ -532,9 +542,12 @@ class View {
     (save.disabled ? $("bar") : save).focus();
   }
 
+  // A link's field: shown, though the search or the filter hides it, and
+  // focused.
   focusField(key) {
     const parts = this.rows.get(key);
-    parts.row.hidden = false;
+    this.linked = key;
+    this.applyFilter();
     parts.row.closest("details").open = true;
     parts.input.focus();
   }
