@@ -243,6 +243,22 @@ class EditorTest(PageCase):
         self.assertEqual(self.visible_keys("#field-table tr[data-key]"), hyphen)
         self.assertEqual(self.by_id("search-status").text, f"{len(hyphen)} of 51 fields")
 
+    def test_runs_of_blanks_show_as_they_are(self):
+        image = self.pergolt(example(), b"InfoText = a   b  \n")[1]
+        self.open_image("blanks.img", image)
+        inner = lambda e: self.driver.execute_script("return arguments[0].innerText", e)
+        self.assertEqual(inner(self.by_id("field-InfoText-current")), "in the image: a   b  ")
+        self.click("view-table")
+        self.type_into("InfoText", "c   d  ")
+        row = self.driver.find_element(By.CSS_SELECTOR, "#field-table tr[data-key='InfoText']")
+        self.assertEqual(inner(row.find_element(By.CSS_SELECTOR, "td.image")), "a   b  ")
+        self.assertEqual(inner(row.find_element(By.CSS_SELECTOR, "td.stored")), '"c   d  "')
+        # Beside a field that will not get it, too.
+        self.type_into("InfoText", "e  /* f")
+        self.assertIn('pergolt stores: "e  "', inner(row.find_element(By.CSS_SELECTOR, "td.stored")))
+        self.click("view-table")
+        self.assertIn('pergolt stores: "e  "', inner(self.by_id("field-InfoText-feedback")))
+
     def test_revert_gives_the_keys_lines_back_as_they_were_opened(self):
         self.open_image("example.img", example())
         # A text too long leaves the image's: its line is there all the same.
