@@ -23,7 +23,7 @@ set(page_sources ${PROJECT_SOURCE_DIR}/web/page.html ${PROJECT_SOURCE_DIR}/web/p
     ${PROJECT_SOURCE_DIR}/web/core.js ${PROJECT_SOURCE_DIR}/web/pane.js
     ${PROJECT_SOURCE_DIR}/web/view.js ${PROJECT_SOURCE_DIR}/web/chip.js
     ${PROJECT_SOURCE_DIR}/web/controller.js
-    ${PROJECT_SOURCE_DIR}/web/build_page.py)
+    ${PROJECT_SOURCE_DIR}/web/build_page.py ${PROJECT_SOURCE_DIR}/web/picture_font.py)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pergolt.html
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/build_page.py
           --core $<TARGET_FILE:pergolt_core> --source ${PROJECT_SOURCE_DIR}/web
