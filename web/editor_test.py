@@ -126,6 +126,11 @@ class EditorTest(PageCase):
         self.assertEqual(self.boxes("Beacon1Path"), ["WIDE1-1"] + [f"A{n}" for n in range(1, 9)])
         self.assertEqual(self.active(), "field-Beacon1Path-entry-9")
         self.assertIn("ignored", self.marks("Beacon1Path")[8])
+        # Add, too, adds none past the most, and says why.
+        self.assertFalse(self.by_id("field-Beacon1Path-entries-limit").is_displayed())
+        self.add_button("Beacon1Path").click()
+        self.assertEqual(len(self.boxes("Beacon1Path")), 9)
+        self.assertTrue(self.by_id("field-Beacon1Path-entries-limit").is_displayed())
         # And so do those that a line of the pane holds.
         self.paste_config("Beacon2Path = B1,B2,B3,B4,B5,B6,B7,B8,,B9, b10\n")
         self.assertEqual(self.boxes("Beacon2Path"), [f"B{n}" for n in range(1, 10)] + [" b10"])
