@@ -158,8 +158,9 @@ class EditorTest(PageCase):
         # Once the boxes are left, they show what the line holds.
         self.type_into("TxDelay", "31")
         self.assertEqual(self.boxes("Beacon3Path"), [" K2B", "  K3C"])
+        # The same from the pane: what follows the "= " is what the line says.
         self.paste_config(self.config().replace("K3C", "K4D"))
-        self.assertEqual(self.boxes("Beacon3Path"), ["K2B", "  K4D"])
+        self.assertEqual(self.boxes("Beacon3Path"), [" K2B", "  K4D"])
 
     def test_links_work_at_the_first_click_whatever_had_the_focus(self):
         self.open_image("example.img", example())
@@ -346,6 +347,35 @@ class EditorTest(PageCase):
         # A text's blanks are its own: the one the reader drops is missed.
         self.type_into("InfoText", " hi")
         self.assertEqual(self.by_id("field-InfoText").get_attribute("aria-invalid"), "true")
+
+    def shown(self, key):
+        """What the page shows of a field: its box, its mark, what it says
+        below, the list above the fields and the save status."""
+        return (self.value("field-" + key), self.by_id("field-" + key).get_attribute("aria-invalid"),
+                self.by_id(f"field-{key}-feedback").text, self.by_id("error-list").text,
+                self.by_id("save-status").text)
+
+    def test_a_field_shows_the_same_after_another_edit_and_from_the_pane(self):
+        cases = [("InfoText", "x" * 90, "true"), ("InfoText", " hi", "true"),
+                 ("Beacon1Path", " K2B-3 , K3C", "false")]
+        for key, typed, invalid in cases:
+            self.browser.open_page(page_test.PAGE)
+            self.open_image("example.img", example())
+            self.type_into(key, typed)
+            shown = self.shown(key)
+            self.assertEqual(shown[:2], (typed, invalid), key)
+            # Another field typed in: this one stays as it was, mark and list too.
+            self.type_into("Retry", "7")
+            self.assertEqual(self.shown(key), shown, f"{key} = '{typed}' after an edit of Retry")
+            self.assertEqual(self.by_id("error-summary").is_displayed(), invalid == "true")
+            # The same lines typed into the pane: the same field.
+            config = self.config()
+            self.browser.open_page(page_test.PAGE)
+            self.open_image("example.img", example())
+            self.paste_config(config)
+            self.assertEqual(self.shown(key), shown, f"{key} = '{typed}' from the pane")
+            saved = self.save("save-image", "example-configured.img")
+            self.assertEqual(saved, self.pergolt(example(), config.encode())[1])
 
     def test_what_is_typed_is_utf8_in_the_field_and_in_the_pane(self):
         self.open_image("example.img", example())

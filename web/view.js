@@ -611,10 +611,11 @@ class View {
   }
 
   // The findings of the field's line, and where the field and the merge
-  // part: what the user typed is not what the line says, or pergolt stores
-  // something else than the line says. The second is the field's problem,
-  // of the severity that check gives the line (a warning where check says
-  // nothing); a value stored as it was typed is none.
+  // part: pergolt stores something other than the line says, which the
+  // field shows, typed there or in the pane alike, or the box cannot show
+  // what the line says. That is the field's
+  // problem, of the severity that check gives the line (a warning where
+  // check says nothing); a value stored as it is written is none.
   renderFeedback(parts, said, typed, findings) {
     const out = [];
     let problem = null;
@@ -628,12 +629,10 @@ class View {
     const stored = said.stored_shown;
     if (said.line === 0 && typed !== said.stored) {
       problem = `no line of the configuration sets it: pergolt stores: ${stored}`;
-    } else if (said.value === null && typed !== said.stored) {
-      problem = `pergolt stores: ${stored}`;
-    } else if (said.value !== null && typed !== said.value && !said.as_typed) {
-      problem = `the configuration says ${said.value_shown}: pergolt stores: ${stored}`;
-    } else if (said.differs) {
-      problem = `pergolt stores: ${stored}`;
+    } else if (said.differs || (said.value !== null && !this.showsAsIs(said.value))) {
+      problem = said.value !== null && (said.value !== said.stored || !this.showsAsIs(said.value))
+        ? `the configuration says ${said.value_shown}: pergolt stores: ${stored}`
+        : `pergolt stores: ${stored}`;
     }
     if (problem !== null && (severity === null || order.indexOf(severity) < 1)) severity = order[1];
     if (problem !== null) {
@@ -652,6 +651,15 @@ class View {
       out.every((p, i) => p.outerHTML === parts.feedback.children[i].outerHTML);
     if (!same) parts.feedback.replaceChildren(...out);
     return problem === null ? null : `${severity}: ${problem}`;
+  }
+
+  // Whether a box shows `bytes` so that they come back as they are: a line
+  // break cannot stand in it, and a byte that is no part of UTF-8 shows as
+  // a character that would be typed as other bytes.
+  showsAsIs(bytes) {
+    if (!this.scratch) this.scratch = element("input");
+    this.scratch.value = Bytes.shown(bytes);
+    return Bytes.fromTyped(this.scratch.value) === bytes;
   }
 
   renderErrors(errors) {

@@ -287,6 +287,56 @@ bool StoredAsTyped(const image::Field& f, const std::string& typed,
 
 namespace {
 
+// Where each of the physical lines `numbers` (from 1, in any order) begins
+// and ends, its line end left out, found in one pass over `text`; npos for
+// a line that the text does not have.
+std::vector<std::pair<std::size_t, std::size_t>> LinesAt(
+    const std::string& text, const std::vector<std::uint32_t>& numbers) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans(numbers.size(),
+                                                         {std::string::npos, std::string::npos});
+  std::uint32_t last = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+  std::vector<std::size_t> starts;
+  for (std::size_t start = 0; starts.size() < last && start <= text.size();) {
+    starts.push_back(start);
+    std::size_t feed = text.find('\n', start);
+    if (feed == std::string::npos) break;
+    start = feed + 1;
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i] == 0 || numbers[i] > starts.size()) continue;
+    std::size_t start = starts[numbers[i] - 1];
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
+    spans[i] = {start, end};
+  }
+  return spans;
+}
+
+// The value that `line`, the line that decides `f`, says it gives, as one
+// reads it: after the name, the "=" and the one blank that an edit writes
+// after it, up to a comment, however long. The reader passes over every
+// blank before a value and takes none longer than the key takes, so a text
+// typed with a blank before it, or too long, shows as typed. False where
+// the line is not one that begins with the key (a part of a line longer
+// than the reader takes).
+bool WrittenValue(const std::string& line, const image::Field& f, std::string& written) {
+  const textconfig::LineShape shape = textconfig::ShapeOf(line.c_str());
+  const std::size_t name = std::strlen(f.key);
+  const char* end = shape.text + std::strlen(shape.text);
+  if (shape.kind != textconfig::LineKind::kKey ||
+      static_cast<std::size_t>(end - shape.text) < name ||
+      !ascii::EqualIgnoringCase(shape.text, f.key, name)) {
+    return false;
+  }
+  const char* value = shape.text + name;
+  while (ascii::IsBlank(*value)) ++value;
+  if (*value == '=' && ascii::IsBlank(*++value)) ++value;
+  const char* stop = shape.comment != nullptr ? shape.comment : end;
+  written.assign(value, std::max(value, stop));
+  return true;
+}
+
 // What the merge did with one key of the opened image, and what the page
 // shows of it, as one JSON object.
 struct KeyState {
@@ -296,26 +346,25 @@ struct KeyState {
   bool differs;
   bool changed;
   bool reverts;  // its lines are not those of the text as it was opened
-  int as_typed;  // -1: nothing was typed; else whether it is stored as typed
+  bool written;  // a line decides the key, and says `says`
+  std::string says;
 };
 
 std::string KeyJson(const KeyState& s, const image::ConfigBlock& after) {
   const image::Field& f = s.f;
-  bool has_value = s.k.result != textconfig::kNoValue;
   std::string stored = pergolt_tool::FieldValue(f, after);
-  std::string json =
-      JsonString(f.key) + ": {\"line\": " + std::to_string(s.k.line) +
-      ", \"value\": " + (has_value ? JsonString(s.k.value) : "null") + ", \"value_shown\": " +
-      JsonString(s.masked ? pergolt_tool::kMasked : pergolt_tool::Quoted(s.k.value)) +
-      ", \"stored\": " + JsonString(stored) +
-      ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, s.masked)) +
-      ", \"differs\": " + (s.differs ? "true" : "false") +
-      ", \"changed\": " + (s.changed ? "true" : "false") +
-      ", \"printable\": " + (Printable(stored) ? "true" : "false") +
-      ", \"reverts\": " + (s.reverts ? "true" : "false");
-  if (s.as_typed >= 0) json += std::string(", \"as_typed\": ") + (s.as_typed ? "true" : "false");
+  std::string json = JsonString(f.key) + ": {\"line\": " + std::to_string(s.k.line) +
+                     ", \"value\": " + (s.written ? JsonString(s.says) : "null") +
+                     ", \"value_shown\": " +
+                     JsonString(s.masked ? pergolt_tool::kMasked : pergolt_tool::Quoted(s.says)) +
+                     ", \"stored\": " + JsonString(stored) +
+                     ", \"stored_shown\": " + JsonString(pergolt_tool::Shown(f, after, s.masked)) +
+                     ", \"differs\": " + (s.differs ? "true" : "false") +
+                     ", \"changed\": " + (s.changed ? "true" : "false") +
+                     ", \"printable\": " + (Printable(stored) ? "true" : "false") +
+                     ", \"reverts\": " + (s.reverts ? "true" : "false");
   if (f.kind == image::FieldKind::kPath) {
-    json += ", \"entries\": " + EntriesJson(has_value ? s.k.value : stored, f, after);
+    json += ", \"entries\": " + EntriesJson(s.written ? s.says : stored, f, after);
   }
   return json + "}";
 }
@@ -347,8 +396,7 @@ std::string MasksJson(const std::vector<std::pair<std::size_t, std::size_t>>& se
 }  // namespace
 
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets,
-                      const Typed* typed) {
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets) {
   Findings findings;
   KeyLineFinder found(config);
   pergolt_tool::CheckConfiguration(config, reveal_secrets, findings, &found);
@@ -360,23 +408,43 @@ std::string StateJson(const std::string& config, const image::ConfigBlock& image
   bool equal_names = !stopped && merge::WarnCallEqualsAlias(after, nullptr) == 1;
 
   const KeyLines& lines = found.lines;
+  std::vector<Merged::Key> looked;
+  std::vector<std::uint32_t> numbers;
+  for (const image::Field& f : image::kFields) {
+    const Merged::Key& seen = merged.keys[image::IndexOf(f)];
+    looked.push_back(seen.seen ? seen : LookedUpAlone(config, f));
+    numbers.push_back(looked.back().line);
+  }
+  const auto spans = LinesAt(config, numbers);
   std::size_t changes = 0;
   std::string keys;
   for (const image::Field& f : image::kFields) {
-    const Merged::Key& seen = merged.keys[image::IndexOf(f)];
-    KeyState key{
-        f,
-        seen.seen ? seen : LookedUpAlone(config, f),
-        f.secret && !reveal_secrets,
-        false,
-        !stopped && seen.changed,
-        lines[image::IndexOf(f)] != opened[image::IndexOf(f)],
-        typed != nullptr && typed->field == &f ? StoredAsTyped(f, typed->value, after) : -1};
+    const std::size_t i = image::IndexOf(f);
+    KeyState key{f,
+                 looked[i],
+                 f.secret && !reveal_secrets,
+                 false,
+                 !stopped && merged.keys[i].changed,
+                 lines[i] != opened[i],
+                 false,
+                 {}};
+    if (key.k.line != 0) {
+      key.written = spans[i].first != std::string::npos &&
+                    WrittenValue(config.substr(spans[i].first, spans[i].second - spans[i].first), f,
+                                 key.says);
+      // A part of a long line: the reader's own value, where it took one.
+      if (!key.written && key.k.result != textconfig::kNoValue) {
+        key.written = true;
+        key.says = key.k.value;
+      }
+    }
     // The alias equal to the callsign is a warning of its own: the alias is
-    // stored as its line says.
+    // stored as its line says. A run that stops stores nothing: only check
+    // then says what the line would have given.
     std::size_t expected = &f == &image::kFields[image::kAliasField] && equal_names ? 1 : 0;
     key.differs =
-        key.k.result != textconfig::kNoValue && findings.WarningsAt(f, key.k.line) > expected;
+        key.k.line != 0 && (findings.WarningsAt(f, key.k.line) > expected ||
+                            (key.written && !stopped && !StoredAsTyped(f, key.says, after)));
     changes += key.changed ? 1 : 0;
     keys += (keys.empty() ? "\n    " : ",\n    ") + KeyJson(key, after);
   }

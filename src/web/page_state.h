@@ -31,13 +31,7 @@ struct PreviewText {
   std::string report;   // the error stream
 };
 
-// A value just set for a field, as the user typed it.
-struct Typed {
-  const image::Field* field;
-  std::string value;
-};
-
-// Whether pergolt stores `typed` in `f` as it was typed, now that `after`
+// Whether pergolt stores `typed` in `f` as it was written, now that `after`
 // holds what it stores: blanks around a number, a callsign or each entry
 // of a list, a list's empty places, and the case of a callsign change
 // nothing of what is stored; a text's every byte counts.
@@ -50,14 +44,14 @@ inline constexpr std::size_t kShownFindings = 500;
 
 // The page's state as one JSON document: "check" (status, the number of
 // records, the first kShownFindings of them as check --json has them, and
-// the worst severity of each line that has any), "preview", "keys" (for each field its deciding
-// line, the value that line gives, what pergolt stores, and whether that
-// differs from what the line says, and whether its lines are no longer those
-// of `opened`, the key lines of the text as it was opened; for the field of
-// `typed`, whether it is stored as typed) and "masks".
+// the worst severity of each line that has any), "preview", "keys" (for each
+// field its deciding line, the value that line says it gives, what pergolt
+// stores, whether pergolt stores something other than the line says, and
+// whether its lines are no longer those of `opened`, the key lines of the
+// text as it was opened) and "masks". What the page shows of a field thus
+// follows from the configuration alone, whichever way it was typed.
 std::string StateJson(const std::string& config, const image::ConfigBlock& image,
-                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets,
-                      const Typed* typed = nullptr);
+                      const PreviewText& preview, const KeyLines& opened, bool reveal_secrets);
 
 }  // namespace web
 

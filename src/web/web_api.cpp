@@ -129,9 +129,8 @@ bool ReadConfig(std::string& text) {
   return false;
 }
 
-// The state of `config` against the opened image, written as the answer;
-// `typed`, when given, is the value just set for its field.
-int WriteState(const std::string& config, bool reveal, const web::Typed* typed = nullptr) {
+// The state of `config` against the opened image, written as the answer.
+int WriteState(const std::string& config, bool reveal) {
   web::PreviewText preview;
   image::ConfigBlock image = image::FilledBlock(0x00);
   if (!image_name.empty()) {
@@ -146,7 +145,7 @@ int WriteState(const std::string& config, bool reveal, const web::Typed* typed =
     pergolt_tool::ReadImage(image_name, image);
   }
   Capture capture;
-  std::fputs(web::StateJson(config, image, preview, opened_lines, reveal, typed).c_str(), stdout);
+  std::fputs(web::StateJson(config, image, preview, opened_lines, reveal).c_str(), stdout);
   return 0;
 }
 
@@ -240,10 +239,9 @@ int pergolt_web_opened() {
 namespace {
 
 // Edits "config.cfg" by `edit` of its text and the field of `key`, then
-// answers with the state; `typed` is the value set, if one was.
+// answers with the state.
 int EditKey(const char* key, int reveal,
-            std::string (*edit)(const std::string& config, const image::Field& f),
-            const std::string* typed = nullptr) {
+            std::string (*edit)(const std::string& config, const image::Field& f)) {
   std::string config;
   const image::Field* field = image::FindField(key);
   {
@@ -260,24 +258,17 @@ int EditKey(const char* key, int reveal,
     }
     config = std::move(edited);
   }
-  if (typed == nullptr) return WriteState(config, reveal != 0);
-  web::Typed set{field, *typed};
-  return WriteState(config, reveal != 0, &set);
+  return WriteState(config, reveal != 0);
 }
 
 }  // namespace
 
 int pergolt_web_set_key(const char* key, int reveal) {
-  std::string value;
-  ReadWhole(At("value"), value);
-  return EditKey(
-      key, reveal,
-      [](const std::string& config, const image::Field& f) {
-        std::string v;
-        ReadWhole(At("value"), v);
-        return web::WithKey(config, f, v);
-      },
-      &value);
+  return EditKey(key, reveal, [](const std::string& config, const image::Field& f) {
+    std::string value;
+    ReadWhole(At("value"), value);
+    return web::WithKey(config, f, value);
+  });
 }
 
 int pergolt_web_revert_key(const char* key, int reveal) {

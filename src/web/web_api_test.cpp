@@ -242,37 +242,49 @@ TEST_F(WebApiTest, RevertGivesBackTheKeysLinesAsOpenedAndSaysWhereTheyDiffer) {
   EXPECT_EQ(pergolt_web_revert_key("NoSuchKey", 0), 64);
 }
 
-TEST_F(WebApiTest, SetKeySaysWhetherTheValueIsStoredAsTyped) {
+// What a field shows and whether it is marked follow from the configuration
+// alone: a value set from the page gives its key the state that the same
+// line typed into the text gives.
+TEST_F(WebApiTest, ASetValueShowsAsTypedAndDiffersWhereItIsNotStoredSo) {
   static const struct {
     const char* key;
-    const char* value;
-    bool as_typed;
+    std::string value;
+    const char* says;  // the state's "value"
+    bool differs;
   } cases[] = {
-      {"TxDelay", " 42", true},
-      {"TxDelay", "042 ", true},
-      {"TxDelay", "300", false},
-      {"TxDelay", "4o", false},
-      {"DigipeaterCallsign", " ab1cd-7", true},
-      {"DigipeaterCallsign", "AB1CD-16", false},
-      {"NorthPath", "WIDE1-1,wide2-2 ", true},
-      {"Beacon1Path", " K2B-3 , K3C", true},
-      {"Beacon1Path", "K2B-3,,\tK3C ,", true},
-      {"Beacon1Path", "K2B-3, ,K3C", false},
-      {"Beacon1Path", "K2B-3,K3C-16", false},
-      {"Beacon1Path", "A1,A2,A3,A4,A5,A6,A7,A8,A9", false},
-      {"InfoText", "hi ", true},
-      {"InfoText", " hi", false},
-      {"InfoText", "a /* b", false},
+      {"TxDelay", " 42", " 42", false},
+      {"TxDelay", "042 ", "042 ", false},
+      {"TxDelay", "300", "300", true},
+      {"TxDelay", "4o", "4o", true},
+      {"DigipeaterCallsign", " ab1cd-7", " ab1cd-7", false},
+      {"DigipeaterCallsign", "AB1CD-16", "AB1CD-16", true},
+      {"NorthPath", "WIDE1-1,wide2-2 ", "WIDE1-1,wide2-2 ", false},
+      {"Beacon1Path", " K2B-3 , K3C", " K2B-3 , K3C", false},
+      {"Beacon1Path", "K2B-3,,  K3C ,", "K2B-3,,  K3C ,", false},
+      {"Beacon1Path", "K2B-3, ,K3C", "K2B-3, ,K3C", true},
+      {"Beacon1Path", "K2B-3,K3C-16", "K2B-3,K3C-16", true},
+      {"Beacon1Path", "A1,A2,A3,A4,A5,A6,A7,A8,A9", "A1,A2,A3,A4,A5,A6,A7,A8,A9", true},
+      {"InfoText", "hi ", "hi ", false},
+      // The reader passes over the blank: the text shows it, and is marked.
+      {"InfoText", " hi", " hi", true},
+      {"InfoText", "a /* b", "a ", true},
+      // Too long: the image keeps its text, and the field shows what was typed.
+      {"InfoText", std::string(90, 'x'), "", true},
   };
   for (const auto& c : cases) {
-    Config("");
+    Config("Retry = 3\n");
     WriteFile(dir_.File("value"), c.value);
     ASSERT_EQ(pergolt_web_set_key(c.key, 0), 0) << Err();
-    std::string state = KeyState(Out(), c.key);
-    EXPECT_NE(state.find(std::string("\"as_typed\": ") + (c.as_typed ? "true" : "false")),
+    std::string typed = KeyState(Out(), c.key);
+    const std::string says = *c.says != '\0' ? c.says : c.value;
+    const std::string expected = "\"value\": \"" + says + "\"";
+    EXPECT_NE(typed.find(expected), std::string::npos) << c.key << " = '" << c.value << "'\n"
+                                                       << typed;
+    EXPECT_NE(typed.find(std::string("\"differs\": ") + (c.differs ? "true" : "false")),
               std::string::npos)
         << c.key << " = '" << c.value << "'\n"
-        << state;
+        << typed;
+    EXPECT_EQ(KeyState(State(ReadFile(dir_.File("config.cfg"))), c.key), typed) << c.key;
   }
 }
 
