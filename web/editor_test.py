@@ -328,6 +328,19 @@ class EditorTest(PageCase):
         diagnostics = self.by_id("diagnostics").text
         self.assertIn("Beacon2Text is not set: the image keeps its Beacon 2 text", diagnostics)
         self.assertNotIn("Error:", diagnostics)
+        preview = self.by_id("preview").text
+        self.assertIn("note: Beacon2Text is not set: the image keeps its Beacon 2 text", preview)
+        self.assertNotIn("Error:", preview)
+
+    def test_a_run_that_stops_says_that_pergolt_writes_nothing(self):
+        self.open_image("example.img", example())
+        self.paste_config("TxDelay = 40\nBeacon2Path = ,,\n")
+        for key, kept in (("Beacon2Path", "WIDE2-2"), ("TxDelay", "30")):
+            said = " ".join(t for _, t in self.feedback(key))
+            self.assertIn(f"pergolt writes nothing, the image keeps {kept}", said)
+            self.assertNotIn("pergolt stores", said)
+        self.assertFalse(self.by_id("save-image").is_enabled())
+        self.assertIn("write nothing", self.by_id("save-status").text)
 
     def test_a_value_stored_as_typed_is_no_error(self):
         self.open_image("example.img", example())

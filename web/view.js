@@ -587,7 +587,8 @@ class View {
         parts.count.classList.toggle("error", typed.length > parts.field.bytes);
       }
       if (parts.entries) this.renderEntries(parts, said.entries || [], true, said.value);
-      const problem = this.renderFeedback(parts, said, typed, state.check.findings);
+      const problem = this.renderFeedback(parts, said, typed, state.check.findings,
+        !state.preview.can_save);
       parts.input.setAttribute("aria-invalid", String(problem !== null));
       // A warning and an error each have their own look.
       const boxes = parts.entries ? parts.entries.boxes.map((b) => b.input) : [];
@@ -616,7 +617,8 @@ class View {
   // what the line says. That is the field's
   // problem, of the severity that check gives the line (a warning where
   // check says nothing); a value stored as it is written is none.
-  renderFeedback(parts, said, typed, findings) {
+  // Where the run stops, pergolt writes nothing and the image keeps all.
+  renderFeedback(parts, said, typed, findings, stops) {
     const out = [];
     let problem = null;
     let severity = null;
@@ -626,24 +628,25 @@ class View {
       out.push(element("p", { class: d.severity }, `line ${d.line}: ${d.message}`));
       if (d.line === said.line && order.indexOf(d.severity) > order.indexOf(severity)) severity = d.severity;
     }
-    const stored = said.stored_shown;
+    const stored = stops ? `pergolt writes nothing, the image keeps ${said.stored_shown}`
+      : `pergolt stores: ${said.stored_shown}`;
     if (said.line === 0 && typed !== said.stored) {
-      problem = `no line of the configuration sets it: pergolt stores: ${stored}`;
+      problem = `no line of the configuration sets it: ${stored}`;
     } else if (said.differs || (said.value !== null && !this.showsAsIs(said.value))) {
       problem = said.value !== null && (said.value !== said.stored || !this.showsAsIs(said.value))
-        ? `the configuration says ${said.value_shown}: pergolt stores: ${stored}`
-        : `pergolt stores: ${stored}`;
+        ? `the configuration says ${said.value_shown}: ${stored}`
+        : stored;
     }
     if (problem !== null && (severity === null || order.indexOf(severity) < 1)) severity = order[1];
     if (problem !== null) {
       out.push(element("p", { class: `${severity} stored` }, `${severity}: ${problem}`));
     } else if (said.value !== null && said.stored !== said.value) {
-      out.push(element("p", { class: "note stored" }, `pergolt stores: ${stored}`));
+      out.push(element("p", { class: "note stored" }, stored));
     }
     if (!said.printable) {
       out.push(element("p", { class: "note" },
-        `the firmware sends ${stored} as it is, every byte: bytes outside printable ASCII, shown ` +
-        "as \\xNN, look as the receiving terminal's character set has them (what you type is " +
+        `the firmware sends ${said.stored_shown} as it is, every byte: bytes outside printable ` +
+        "ASCII, shown as \\xNN, look as the receiving terminal's character set has them (what you type is " +
         "written as UTF-8)"));
     }
     parts.severity = severity;
