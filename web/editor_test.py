@@ -332,6 +332,20 @@ class EditorTest(PageCase):
         self.assertIn("note: Beacon2Text is not set: the image keeps its Beacon 2 text", preview)
         self.assertNotIn("Error:", preview)
 
+    def test_an_edit_keeps_the_lines_comment_and_marks_nothing_stored_as_typed(self):
+        self.open_image("example.img", example())
+        self.paste_config("InfoText = hi // note\nTxDelay = 5 /* off\nRetry = 9\n*/\n")
+        self.type_into("InfoText", "x")
+        self.type_into("TxDelay", "+42")
+        self.assertEqual(self.config(),
+                         "InfoText = x\n// note\nTxDelay = +42 /* off\nRetry = 9\n*/\n")
+        for key in ("InfoText", "TxDelay"):
+            self.assertEqual(self.by_id(f"field-{key}").get_attribute("aria-invalid"), "false", key)
+        self.assertFalse(self.by_id("error-summary").is_displayed())
+        config = self.config().encode()
+        self.assertEqual(self.save("save-image", "example-configured.img"),
+                         self.pergolt(example(), config)[1])
+
     def test_a_run_that_stops_says_that_pergolt_writes_nothing(self):
         self.open_image("example.img", example())
         self.paste_config("TxDelay = 40\nBeacon2Path = ,,\n")

@@ -76,6 +76,10 @@ struct Observed {
   bool kept_default = false;  // a text key without a value, as the merge says
 };
 
+// Whether pergolt stores the number `value`, as the reader gave it, as it
+// is written: `stored` is what it stores, in decimal.
+bool NumberStoredAsWritten(const std::string& value, const std::string& stored);
+
 // The diagnostics of one key's deciding line, from what the merge did with
 // it; a secret value shows as asterisks unless revealed.
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets);

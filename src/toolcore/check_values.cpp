@@ -204,15 +204,10 @@ struct Checker {
       Warn("empty value: pergolt stores " + stored);
       return;
     }
+    if (NumberStoredAsWritten(o.value, stored)) return;
     const char* value = o.value.c_str();
     ascii::DecimalSpan span = ascii::ScanDecimal(value);
-    std::string digits(value + span.digits, value + span.end);
-    // Nothing but the sign and digits that the conversion takes, between
-    // blanks.
-    bool written_as_number = !digits.empty() && TrimBlanks(value + span.end).empty();
-    bool negative = value[span.begin] == '-';
-    if (written_as_number && WithoutLeadingZeros(digits) == stored && (!negative || stored == "0"))
-      return;
+    bool written_as_number = span.digits != span.end && TrimBlanks(value + span.end).empty();
     Warn(Quoted(o.value) +
          (written_as_number ? " is outside " + NumberRange(f)
                             : std::string(" is not a plain decimal number")) +
@@ -271,6 +266,17 @@ struct Checker {
 };
 
 }  // namespace
+
+bool NumberStoredAsWritten(const std::string& value, const std::string& stored) {
+  const char* text = value.c_str();
+  ascii::DecimalSpan span = ascii::ScanDecimal(text);
+  std::string digits(text + span.digits, text + span.end);
+  // Nothing but the sign and digits that the conversion takes, between
+  // blanks; a minus only before zero.
+  bool written_as_number = !digits.empty() && TrimBlanks(text + span.end).empty();
+  bool negative = text[span.begin] == '-';
+  return written_as_number && WithoutLeadingZeros(digits) == stored && (!negative || stored == "0");
+}
 
 std::vector<Diagnostic> CheckValue(const image::Field& f, const Observed& o, bool reveal_secrets) {
   Checker c{o.line, &f, {}};

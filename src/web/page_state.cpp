@@ -101,16 +101,28 @@ bool TakesTheSame(const Lookup& kept, const Lookup& plain, const image::Field& f
 
 // `text` with the line [start, stop) given over to `line`, the old line's
 // indent and comment kept where the reader then takes the same from it; ""
-// where it does not.
+// where it does not. A text's value would take the blanks before a comment
+// behind it, and what the user types may hold a comment's start itself:
+// the comment then goes on a line of its own after, where it hides what it
+// hid and the value is the typed one.
 std::string WithLineKept(const std::string& text, std::size_t start, std::size_t stop,
                          const std::string& line, const image::Field& f, const Lookup& plain) {
   const Around around = AroundOf(text.substr(start, stop - start));
-  for (const std::string& gap : {around.gap, std::string()}) {
-    std::string kept = around.indent + line + gap + around.comment;
-    if (kept == line) break;
+  std::vector<std::string> tries;
+  // A comment's start in what was typed makes the old line's comment the
+  // typed rest, most likely: that is not kept twice.
+  if (!around.comment.empty() && textconfig::ShapeOf(line.c_str()).comment == nullptr) {
+    if (f.kind != image::FieldKind::kText) {
+      tries.push_back(around.indent + line + around.gap + around.comment);
+    }
+    const bool crlf = stop < text.size() ? text[stop] == '\r' : LineEndOf(text) == "\r\n";
+    tries.push_back(around.indent + line + (crlf ? "\r\n" : "\n") + around.comment);
+  }
+  tries.push_back(around.indent + line);
+  for (const std::string& kept : tries) {
+    if (kept == line) continue;
     std::string edited = text.substr(0, start) + kept + text.substr(stop);
     if (TakesTheSame(LookUp(edited, f), plain, f)) return edited;
-    if (around.gap.empty()) break;
   }
   return {};
 }
@@ -120,9 +132,13 @@ std::string WithLineKept(const std::string& text, std::size_t start, std::size_t
 std::string WithKey(const std::string& text, const image::Field& f, const std::string& value) {
   const std::string line = pergolt_tool::KeyLine(f, value);
   const std::string end = LineEndOf(text);
+  // A byte order mark is the file's, not its first line's.
+  const std::size_t mark = textconfig::MarkSizeOf(
+      textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   std::uint32_t decides = DecidingLine(text, f);
   if (decides != 0) {
     auto [start, stop] = LineAt(text, decides);
+    if (decides == 1 && start != std::string::npos) start = std::min(mark, stop);
     if (start != std::string::npos) {
       std::string edited = text.substr(0, start) + line + text.substr(stop);
       const Lookup plain = LookUp(edited, f);
@@ -137,8 +153,6 @@ std::string WithKey(const std::string& text, const image::Field& f, const std::s
   auto lines = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\n'));
   if (DecidingLine(appended, f) == lines + (ended ? 1 : 2)) return appended;
   // The first line is read first, and no comment is open before it.
-  auto mark = textconfig::MarkSizeOf(
-      textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   return text.substr(0, mark) + line + end + text.substr(mark);
 }
 
@@ -251,6 +265,23 @@ std::string EntriesJson(const std::string& value, const image::Field& f,
 
 }  // namespace
 
+namespace {
+
+// A callsign as its SSID's number has it: "-0" and leading zeros are no
+// part of the number, as check reads them.
+std::string WithPlainSsid(std::string_view call) {
+  const std::size_t hyphen = call.rfind('-');
+  if (hyphen == std::string_view::npos || hyphen + 1 == call.size()) return std::string(call);
+  std::string_view ssid = call.substr(hyphen + 1);
+  if (!std::all_of(ssid.begin(), ssid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::string(call);
+  while (ssid.size() > 1 && ssid.front() == '0') ssid.remove_prefix(1);
+  std::string plain(call.substr(0, hyphen));
+  return ssid == "0" ? plain : plain + "-" + std::string(ssid);
+}
+
+}  // namespace
+
 bool StoredAsTyped(const image::Field& f, const std::string& typed,
                    const image::ConfigBlock& after) {
   const std::string stored = pergolt_tool::FieldValue(f, after);
@@ -268,17 +299,18 @@ bool StoredAsTyped(const image::Field& f, const std::string& typed,
     while (callsign::NextPathField(cursor, field)) {
       const char* end = field.end;
       while (end > field.text && ascii::IsBlank(end[-1])) --end;
-      entries += (entries.empty() ? "" : ",") + std::string(field.text, end);
+      entries += (entries.empty() ? "" : ",") +
+                 WithPlainSsid(std::string_view(field.text, end - field.text));
     }
     value = entries;
   }
-  if (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16) {
-    // A number's leading zeros are no part of it.
-    if (value.empty() ||
-        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return false;
-    while (value.size() > 1 && value.front() == '0') value.remove_prefix(1);
-    return value == stored;
+  // A number's sign and leading zeros are as check has them.
+  if (f.kind == image::FieldKind::kNumber8 || f.kind == image::FieldKind::kNumber16)
+    return pergolt_tool::NumberStoredAsWritten(typed, stored);
+  std::string call;
+  if (f.kind == image::FieldKind::kCallsign) {
+    call = WithPlainSsid(value);
+    value = call;
   }
   return value.size() == stored.size() &&
          std::equal(value.begin(), value.end(), stored.begin(),

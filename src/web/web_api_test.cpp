@@ -99,9 +99,15 @@ TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
       {"  txdelay=5 // five\n", "TxDelay", "7", "  TxDelay = 7 // five\n"},
       {"TxDelay = 5 /* off\nRetry = 9\n*/\n", "TxDelay", "7",
        "TxDelay = 7 /* off\nRetry = 9\n*/\n"},
-      // A text's value would keep the blanks before the comment: the comment
-      // follows the value at once.
-      {"\tInfoText = hello  // note\r\n", "InfoText", "bye", "\tInfoText = bye// note\r\n"},
+      // A text's value would keep the blanks before a comment behind it, and
+      // check would warn of it: the comment goes on a line of its own after.
+      {"\tInfoText = hello  // note\r\n", "InfoText", "bye", "\tInfoText = bye\r\n// note\r\n"},
+      {"InfoText = hi /* off\nRetry = 9\n*/", "InfoText", "x",
+       "InfoText = x\n/* off\nRetry = 9\n*/"},
+      // What is typed may start a comment itself: the old comment is then
+      // most likely the typed rest, which is not kept twice.
+      {"InfoText = a//b\n", "InfoText", "a//bc", "InfoText = a//bc\n"},
+      {"TxDelay = 7 // x\n", "TxDelay", "7//", "TxDelay = 7//\n"},
       // What the edit keeps before and after the change overlaps here.
       {"TxDelay = 5\n", "TxDelay", "55", "TxDelay = 55\n"},
       {"TxDelay = 55\n", "TxDelay", "5", "TxDelay = 5\n"},
@@ -123,6 +129,7 @@ TEST_F(WebApiTest, SetKeyEditsTheLineThatDecidesOrPutsOneWhereItDecides) {
       // New lines end as the file's lines do; a byte order mark stays first.
       {"/*\r\nx\r\n", "Retry", "3", "Retry = 3\r\n/*\r\nx\r\n"},
       {"\xEF\xBB\xBF/*\n", "Retry", "3", "\xEF\xBB\xBFRetry = 3\n/*\n"},
+      {"\xEF\xBB\xBFRetry = 1\n", "Retry", "3", "\xEF\xBB\xBFRetry = 3\n"},
       {"InfoText = x\r\nRetry = 1", "UIPID", "2", "InfoText = x\r\nRetry = 1\r\nUIPID = 2\r\n"},
   };
   for (const auto& c : cases) {
@@ -255,6 +262,12 @@ TEST_F(WebApiTest, ASetValueShowsAsTypedAndDiffersWhereItIsNotStoredSo) {
       {"TxDelay", " 42", " 42", false},
       {"TxDelay", "042 ", "042 ", false},
       {"TxDelay", "300", "300", true},
+      // A sign and an SSID's zeros are written as check takes them.
+      {"TxDelay", "+42", "+42", false},
+      {"TxDelay", "-5", "-5", true},
+      {"DigipeaterCallsign", "K1-0", "K1-0", false},
+      {"DigipeaterCallsign", "ab1cd-07", "ab1cd-07", false},
+      {"Beacon1Path", "K2B-03,K3C-0", "K2B-03,K3C-0", false},
       {"TxDelay", "4o", "4o", true},
       {"DigipeaterCallsign", " ab1cd-7", " ab1cd-7", false},
       {"DigipeaterCallsign", "AB1CD-16", "AB1CD-16", true},
