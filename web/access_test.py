@@ -65,7 +65,7 @@ class AccessTest(PageCase):
 
     def test_axe_finds_no_violation_at_400_pixels_with_saving_off(self):
         self.assertTrue(AXE and os.path.exists(AXE), "set PERGOLT_AXE to axe-core's axe.min.js")
-        self.driver.set_window_size(400, 900)
+        self.browser.resize(400, 900)
         try:
             self.open_image("example.img", example())
             self.paste_config("Beacon2Path = ,,\n")
@@ -74,7 +74,7 @@ class AccessTest(PageCase):
                 self.scheme(name)
                 self.assertEqual(self.violations(), [], f"400 px, a field in error, {name}")
         finally:
-            self.driver.set_window_size(1400, 1000)
+            self.browser.resize(1400, 1000)
 
     def look(self, selector):
         return self.driver.execute_script(
@@ -120,7 +120,8 @@ class AccessTest(PageCase):
         self.in_error()
         self.type_into("NorthPath", "AB1CD-1,WIDE2-2")
         for width in (400, 1400):
-            self.driver.set_window_size(width, 900)
+            self.browser.resize(width, 900)
+            self.assertEqual(self.driver.execute_script("return window.innerWidth"), width)
             self.assertEqual(self.small_controls(), [], f"{width} px wide")
             self.click("view-table")
             self.assertEqual(self.small_controls(), [], f"{width} px wide, the compact view")

@@ -46,6 +46,16 @@ class Browser:
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})
 
+    def resize(self, width, height):
+        """A page `width` CSS pixels wide: headless Chromium keeps its window
+        at least 500 pixels wide, so a narrower page is emulated."""
+        self.driver.set_window_size(max(width, 500), height)
+        if width < 500:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        else:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
     def open_page(self, page):
         self.driver.get("file://" + os.path.abspath(page))
         self.wait(lambda: self.driver.execute_script("return document.body.dataset.ready"))

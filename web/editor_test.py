@@ -509,7 +509,7 @@ class EditorTest(PageCase):
 
     def test_at_wide_widths_the_pane_stays_in_view(self):
         self.open_image("example.img", example())
-        self.driver.set_window_size(1400, 900)
+        self.browser.resize(1400, 900)
         self.driver.execute_script("document.getElementById('field-PreemptedDigipeat').scrollIntoView()")
         top, bottom, height = self.driver.execute_script(
             "const r = document.getElementById('config-text').getBoundingClientRect();"

@@ -189,7 +189,7 @@ class FormTest(PageCase):
         word = "W" * 300
         self.paste_config(f"InfoText = {word}\n{word} = 1\nTxDelay = {word}\n")
         for width in (400, 1400):
-            self.driver.set_window_size(width, 900)
+            self.browser.resize(width, 900)
             overflow = self.driver.execute_script(
                 "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
             self.assertLessEqual(overflow, 0, f"{width} px wide")

@@ -310,7 +310,7 @@ class PageTest(PageCase):
         self.assertEqual(unlabelled, [])
         self.open_image("example.img", example())
         for width in (400, 1400):
-            self.driver.set_window_size(width, 900)
+            self.browser.resize(width, 900)
             overflow = self.driver.execute_script(
                 "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
             self.assertLessEqual(overflow, 0, f"{width} px wide")

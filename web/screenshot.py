@@ -16,8 +16,7 @@ def picture(page, image, output, width, height):
     browser = Browser(width=width, height=height)
     try:
         driver = browser.driver
-        # A window starts at least 500 pixels wide; it can be made narrower.
-        driver.set_window_size(width, height)
+        browser.resize(width, height)
         browser.open_page(page)
         driver.find_element(By.ID, "image-file").send_keys(os.path.abspath(image))
         browser.wait(lambda: "TALVEN 1.9 image" in driver.find_element(By.ID, "image-status").text)
