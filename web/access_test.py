@@ -45,7 +45,7 @@ class AccessTest(PageCase):
         self.paste_config("TxDelay = 300\nDigipeaterCallsign = AB1CD-16\nFoo = 1\nInfoText = " + "x" * 90 + "\n"
                           "Beacon2Path = " + ",".join(f"B{n}" for n in range(1, 11)) + "\n")
         self.type_into("Retry", "70000")
-        # A path past its most: its boxes marked, and Enter's word why it adds none.
+        # A path past its most: its boxes marked, and Enter's word why a box past it is ignored.
         self.click("field-Beacon2Path-entry-1")
         self.by_id("field-Beacon2Path-entry-1").send_keys(Keys.ENTER)
         self.assertTrue(self.by_id("field-Beacon2Path-entries-limit").is_displayed())

@@ -55,10 +55,12 @@ class Controller {
   }
 
   // An edit's new configuration: into the history (one entry for a run of
-  // edits of one field or of the pane), then to the view.
+  // edits of one field or of the pane, and one for each revert, which would
+  // else write over the step that Undo or Redo had just gone to), then to
+  // the view.
   edited(config, by) {
     this.config = config;
-    if (by !== this.lastEdit || this.at !== this.history.length - 1) {
+    if (by === null || by !== this.lastEdit || this.at !== this.history.length - 1) {
       this.history.splice(this.at + 1);
       this.history.push(config);
       this.at = this.history.length - 1;

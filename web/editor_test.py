@@ -98,16 +98,7 @@ class EditorTest(PageCase):
             self.keys(Keys.ENTER, f"K{n}A")
         eight = [f"K{n}A" for n in range(1, 9)]
         self.assertEqual(self.boxes("Beacon3Path"), eight)
-        limit = self.by_id("field-Beacon3Path-entries-limit")
-        self.assertFalse(limit.is_displayed())
-        # Enter adds none where the image keeps no more, says why and keeps the caret.
-        self.keys(Keys.ENTER)
-        self.assertEqual(self.boxes("Beacon3Path"), eight)
-        self.assertEqual(self.active(), "field-Beacon3Path-entry-8")
-        self.assertTrue(limit.is_displayed())
-        self.assertIn("8 callsigns", limit.text)
-        self.assertIn("field-Beacon3Path-entries-limit",
-                      self.by_id("field-Beacon3Path-entry-8").get_attribute("aria-describedby"))
+        self.assertFalse(self.by_id("field-Beacon3Path-entries-limit").is_displayed())
         # A comma starts a ninth all the same, which is marked as pergolt ignores it.
         self.keys(",K9A")
         self.assertEqual(self.boxes("Beacon3Path"), eight + ["K9A"])
@@ -126,17 +117,80 @@ class EditorTest(PageCase):
         self.assertEqual(self.boxes("Beacon1Path"), ["WIDE1-1"] + [f"A{n}" for n in range(1, 9)])
         self.assertEqual(self.active(), "field-Beacon1Path-entry-9")
         self.assertIn("ignored", self.marks("Beacon1Path")[8])
-        # Add, too, adds none past the most, and says why.
+        # Add, too, gives a box past the most, which is marked once typed in, and says why.
         self.assertFalse(self.by_id("field-Beacon1Path-entries-limit").is_displayed())
         self.add_button("Beacon1Path").click()
-        self.assertEqual(len(self.boxes("Beacon1Path")), 9)
+        self.assertEqual(self.boxes("Beacon1Path"), ["WIDE1-1"] + [f"A{n}" for n in range(1, 9)] + [""])
+        self.assertEqual(self.active(), "field-Beacon1Path-entry-10")
         self.assertTrue(self.by_id("field-Beacon1Path-entries-limit").is_displayed())
+        self.keys("A9")
+        self.assertEqual(self.value("field-Beacon1Path"), ",".join(["WIDE1-1"] + [f"A{n}" for n in range(1, 10)]))
+        self.assertIn("ignored", self.marks("Beacon1Path")[9])
+        self.assertEqual(self.boxes("Beacon1Path")[8], "A8")
         # And so do those that a line of the pane holds.
         self.paste_config("Beacon2Path = B1,B2,B3,B4,B5,B6,B7,B8,,B9, b10\n")
         self.assertEqual(self.boxes("Beacon2Path"), [f"B{n}" for n in range(1, 10)] + [" b10"])
         self.assertEqual([bool(m) for m in self.marks("Beacon2Path")], [False] * 8 + [True] * 2)
         config = self.config().encode()
         self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
+
+    def test_enter_at_a_paths_limit_gives_a_ninth_box_and_never_joins_two_callsigns(self):
+        self.open_image("example.img", example())
+        self.add_button("Beacon3Path").click()
+        self.keys("K1A")
+        for n in range(2, 9):
+            self.keys(Keys.ENTER, f"K{n}A")
+        eight = [f"K{n}A" for n in range(1, 9)]
+        limit = self.by_id("field-Beacon3Path-entries-limit")
+        self.assertFalse(limit.is_displayed())
+        # Enter at the most gives a ninth box, as a comma does, and says why it is ignored.
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.boxes("Beacon3Path"), eight + [""])
+        self.assertEqual(self.active(), "field-Beacon3Path-entry-9")
+        self.assertEqual(self.value("field-Beacon3Path"), ",".join(eight))
+        self.assertTrue(limit.is_displayed())
+        self.assertIn("8 callsigns", limit.text)
+        self.assertIn("field-Beacon3Path-entries-limit",
+                      self.by_id("field-Beacon3Path-entry-9").get_attribute("aria-describedby"))
+        self.keys("K9A")
+        self.assertEqual(self.boxes("Beacon3Path"), eight + ["K9A"])
+        self.assertEqual(self.value("field-Beacon3Path"), ",".join(eight + ["K9A"]))
+        marks = self.marks("Beacon3Path")
+        self.assertEqual(marks[:8], [""] * 8)
+        self.assertIn("ignored: pergolt keeps the first 8", marks[8])
+        self.assertEqual(self.by_id("field-Beacon3Path-entry-9").get_attribute("aria-invalid"), "true")
+        # Enter within the list, too: the box after it is pushed past the most and marked.
+        self.click("field-Beacon3Path-entry-3")
+        self.keys(Keys.END, Keys.ENTER, "K3B")
+        self.assertEqual(self.boxes("Beacon3Path"), eight[:3] + ["K3B"] + eight[3:] + ["K9A"])
+        self.assertEqual([bool(m) for m in self.marks("Beacon3Path")], [False] * 8 + [True] * 2)
+        config = self.config().encode()
+        self.assertIn(b"Beacon3Path = " + ",".join(eight[:3] + ["K3B"] + eight[3:] + ["K9A"]).encode() + b"\n",
+                      config)
+        self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
+
+    def test_a_history_button_that_disables_itself_hands_the_focus_on(self):
+        self.open_image("example.img", example())
+        self.click("field-TxDelay")
+        self.by_id("field-TxDelay").send_keys(Keys.CONTROL, "a")
+        self.keys("7")
+        self.assertIn(b"TxDelay = 7\n", self.config().encode())
+        # Undo back to the start: Redo takes the focus, and the step back.
+        self.by_id("undo").click()
+        self.assertEqual(self.active(), "redo")
+        self.assertNotIn(b"TxDelay = 7", self.config().encode())
+        # Redo by the keyboard, to the end: Undo takes it.
+        self.keys(Keys.SPACE)
+        self.assertTrue(self.by_id("redo").get_attribute("disabled"))
+        self.assertEqual(self.active(), "undo")
+        self.assertIn(b"TxDelay = 7\n", self.config().encode())
+        # Revert all: Undo, which brings the edit back.
+        self.by_id("revert-all").click()
+        self.assertTrue(self.by_id("revert-all").get_attribute("disabled"))
+        self.assertEqual(self.active(), "undo")
+        self.keys(Keys.ENTER)
+        self.assertIn(b"TxDelay = 7\n", self.config().encode())
+        self.assertEqual(self.active(), "undo")
 
     def test_a_blank_typed_into_a_path_box_lands_with_every_key_after_it(self):
         self.open_image("example.img", example())

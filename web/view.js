@@ -178,10 +178,11 @@ class View {
       "aria-describedby": `field-${field.key}-entries-limit`,
     }, `Add a callsign to ${field.label}`);
     add.addEventListener("click", () => this.insertEntry(parts, parts.entries.texts.length));
-    // Said where Enter or Add adds none, and while the boxes are that many.
+    // Said where Enter or Add makes a box past the most, and while the boxes
+    // are more than that.
     const limit = element("p", { class: "warning", id: `field-${field.key}-entries-limit`, hidden: "" },
       `${field.label} takes ${field.entries} callsigns: pergolt ignores any after the first ` +
-      `${field.entries}, so none was added.`);
+      `${field.entries}, and each box past them is marked so.`);
     const keys = element("p", { class: "hint", id: `field-${field.key}-entries-keys` },
       "Down arrow from the path goes to its callsigns; Alt with an arrow moves one, Enter adds one, " +
       "Backspace in an empty one removes it, a comma starts the next.");
@@ -217,15 +218,13 @@ class View {
     box.input.setSelectionRange(at, at);
   }
 
-  // None past the most that the image keeps: the caret stays where it was,
-  // and the field says why.
+  // Past the most that the image keeps too, as a typed comma does: what is
+  // typed next is a callsign of its own, marked as ignored, and never runs
+  // into the one before it. The field says why.
   insertEntry(parts, at) {
-    if (parts.entries.texts.length >= parts.field.entries) {
-      parts.entries.limit.hidden = false;
-      return;
-    }
     parts.entries.texts.splice(at, 0, "");
     this.entriesChanged(parts, at);
+    if (parts.entries.texts.length > parts.field.entries) parts.entries.limit.hidden = false;
   }
 
   // A box typed or pasted in: a separator in it starts the next box, so
@@ -737,10 +736,18 @@ class View {
     this.showMessage($("save-status"), why, kind || (on ? "note" : "warning"));
   }
 
+  // A history button pressed that has nothing more to do hands the focus
+  // on, rather than drop it to the page's start: to the other of Undo and
+  // Redo, which takes the step back, else to Revert all, else to the bar,
+  // from which Tab goes on to the saves.
   setHistory(canUndo, canRedo, canRevert) {
-    $("undo").disabled = !canUndo;
-    $("redo").disabled = !canRedo;
-    $("revert-all").disabled = !canRevert;
+    const focused = document.activeElement;
+    const can = { undo: canUndo, redo: canRedo, "revert-all": canRevert };
+    for (const [id, on] of Object.entries(can)) $(id).disabled = !on;
+    const next = { undo: ["redo", "revert-all"], redo: ["undo", "revert-all"], "revert-all": ["undo", "redo"] };
+    if (!focused || !Object.hasOwn(next, focused.id) || can[focused.id]) return;
+    const to = next[focused.id].find((id) => can[id]);
+    $(to || "bar").focus();
   }
 
   download(bytes, name) {
