@@ -90,13 +90,18 @@ class EditorTest(PageCase):
     def marks(self, key):
         return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, f"#field-{key}-entries .stored")]
 
-    def test_a_path_at_its_limit_says_so_and_shows_every_callsign(self):
+    def eight_typed(self, key):
+        """The example opened, then Add and eight callsigns typed into the
+        path's boxes with Enter between them; the eight."""
         self.open_image("example.img", example())
-        self.add_button("Beacon3Path").click()
+        self.add_button(key).click()
         self.keys("K1A")
         for n in range(2, 9):
             self.keys(Keys.ENTER, f"K{n}A")
-        eight = [f"K{n}A" for n in range(1, 9)]
+        return [f"K{n}A" for n in range(1, 9)]
+
+    def test_a_path_at_its_limit_says_so_and_shows_every_callsign(self):
+        eight = self.eight_typed("Beacon3Path")
         self.assertEqual(self.boxes("Beacon3Path"), eight)
         self.assertFalse(self.by_id("field-Beacon3Path-entries-limit").is_displayed())
         # A comma starts a ninth all the same, which is marked as pergolt ignores it.
@@ -135,12 +140,7 @@ class EditorTest(PageCase):
         self.assertEqual(self.save("save-image", "example-configured.img"), self.pergolt(example(), config)[1])
 
     def test_enter_at_a_paths_limit_gives_a_ninth_box_and_never_joins_two_callsigns(self):
-        self.open_image("example.img", example())
-        self.add_button("Beacon3Path").click()
-        self.keys("K1A")
-        for n in range(2, 9):
-            self.keys(Keys.ENTER, f"K{n}A")
-        eight = [f"K{n}A" for n in range(1, 9)]
+        eight = self.eight_typed("Beacon3Path")
         limit = self.by_id("field-Beacon3Path-entries-limit")
         self.assertFalse(limit.is_displayed())
         # Enter at the most gives a ninth box, as a comma does, and says why it is ignored.
