@@ -47,19 +47,30 @@ std::uint32_t DecidingLine(const std::string& text, const image::Field& f) {
   return LookUp(text, f).line;
 }
 
-// Where physical line `number` (from 1) begins and ends, its line end left
-// out; npos when the text has fewer lines.
-std::pair<std::size_t, std::size_t> LineAt(const std::string& text, std::uint32_t number) {
-  std::size_t start = 0;
-  for (std::uint32_t n = 1; n < number; ++n) {
-    start = text.find('\n', start);
-    if (start == std::string::npos) return {start, start};
-    ++start;
+// Where each of the physical lines `numbers` (from 1, in any order) begins
+// and ends, its line end left out, found in one pass over `text`; npos for
+// a line that the text does not have.
+std::vector<std::pair<std::size_t, std::size_t>> LinesAt(
+    const std::string& text, const std::vector<std::uint32_t>& numbers) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans(numbers.size(),
+                                                         {std::string::npos, std::string::npos});
+  std::uint32_t last = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+  std::vector<std::size_t> starts;
+  for (std::size_t start = 0; starts.size() < last && start <= text.size();) {
+    starts.push_back(start);
+    std::size_t feed = text.find('\n', start);
+    if (feed == std::string::npos) break;
+    start = feed + 1;
   }
-  std::size_t end = text.find('\n', start);
-  if (end == std::string::npos) end = text.size();
-  if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
-  return {start, end};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i] == 0 || numbers[i] > starts.size()) continue;
+    std::size_t start = starts[numbers[i] - 1];
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
+    spans[i] = {start, end};
+  }
+  return spans;
 }
 
 // The line end that the text's first line has, a line feed where it has
@@ -137,7 +148,7 @@ std::string WithKey(const std::string& text, const image::Field& f, const std::s
       textconfig::EncodingOf(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   std::uint32_t decides = DecidingLine(text, f);
   if (decides != 0) {
-    auto [start, stop] = LineAt(text, decides);
+    auto [start, stop] = LinesAt(text, {decides})[0];
     if (decides == 1 && start != std::string::npos) start = std::min(mark, stop);
     if (start != std::string::npos) {
       std::string edited = text.substr(0, start) + line + text.substr(stop);
@@ -318,32 +329,6 @@ bool StoredAsTyped(const image::Field& f, const std::string& typed,
 }
 
 namespace {
-
-// Where each of the physical lines `numbers` (from 1, in any order) begins
-// and ends, its line end left out, found in one pass over `text`; npos for
-// a line that the text does not have.
-std::vector<std::pair<std::size_t, std::size_t>> LinesAt(
-    const std::string& text, const std::vector<std::uint32_t>& numbers) {
-  std::vector<std::pair<std::size_t, std::size_t>> spans(numbers.size(),
-                                                         {std::string::npos, std::string::npos});
-  std::uint32_t last = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
-  std::vector<std::size_t> starts;
-  for (std::size_t start = 0; starts.size() < last && start <= text.size();) {
-    starts.push_back(start);
-    std::size_t feed = text.find('\n', start);
-    if (feed == std::string::npos) break;
-    start = feed + 1;
-  }
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (numbers[i] == 0 || numbers[i] > starts.size()) continue;
-    std::size_t start = starts[numbers[i] - 1];
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
-    spans[i] = {start, end};
-  }
-  return spans;
-}
 
 // The value that `line`, the line that decides `f`, says it gives, as one
 // reads it: after the name, the "=" and the one blank that an edit writes
